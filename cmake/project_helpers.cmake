@@ -1,0 +1,50 @@
+# Small functions shared by the folders' CMakeLists.
+
+# A Unicode GUI program with wWinMain, statically linked.
+function(add_gui_program target)
+  cmake_parse_arguments(P "" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} WIN32 ${P_SOURCES})
+  target_link_options(${target} PRIVATE -municode -mwindows)
+  target_link_libraries(${target} PRIVATE ${P_LIBS})
+  if(P_OUTPUT_NAME)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
+  endif()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+endfunction()
+
+# A GoogleTest executable run under Wine by ctest.
+#   add_wine_test(name SOURCES ... [LIBS ...] [HTTP_SERVER] [ENVIRONMENT K=V ...] [TIMEOUT s]
+#                 [DEPENDS targets...] [LOCALE C.UTF-8] [RUN_SERIAL])
+# HTTP_SERVER starts tests/support/http_server.py on 127.0.0.1 around the run and passes
+# its port as TEST_HTTP_PORT and its control folder as TEST_HTTP_DIR.
+function(add_wine_test name)
+  cmake_parse_arguments(T "HTTP_SERVER;RUN_SERIAL;NO_GTEST_MAIN" "TIMEOUT;LOCALE" "SOURCES;LIBS;ENVIRONMENT;DEPENDS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE gtest test_support ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE gtest_main test_support ${T_LIBS})
+  endif()
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_DEPENDS)
+    add_dependencies(${name} ${T_DEPENDS})
+  endif()
+  set(run ${WINE_RUN} --prefix ${WINE_PREFIX_DIR})
+  if(T_LOCALE)
+    list(APPEND run --locale ${T_LOCALE})
+  endif()
+  if(T_HTTP_SERVER)
+    set(cmd ${CMAKE_SOURCE_DIR}/tests/support/with_http_server.sh ${run} $<TARGET_FILE:${name}>)
+  else()
+    set(cmd ${run} $<TARGET_FILE:${name}>)
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "BRONTAVI_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRONTAVI_BUILD_DIR=${CMAKE_BINARY_DIR};${T_ENVIRONMENT}")
+  if(T_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
