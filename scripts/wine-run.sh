@@ -23,6 +23,8 @@ export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscore
 export LANG=$locale LC_ALL=$locale
 
 mkdir -p "$(dirname "$prefix")"
+prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
+export WINEPREFIX=$prefix
 if [ ! -f "$prefix/.ready" ]; then
   (
     flock 9
