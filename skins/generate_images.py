@@ -160,14 +160,14 @@ def shadow_of(img, blur, alpha, offset=(0, 3)):
     return out.filter(ImageFilter.GaussianBlur(blur)), pad
 
 
-def window_bg(band_h, emblem_y, emblem_size):
+def window_bg(band_h, emblem_y, emblem_size, emblem_cx=300):
     w, h = 600, 400
     img = gradient(w, h, BAND_TOP, BAND_BOTTOM)
     band_decor(img, band_h)
     band_wave(img, band_h, rgba(WHITE))
     mark = emblem(emblem_size)
     sh, pad = shadow_of(mark, 6, 90, (0, 4))
-    x = (w - emblem_size) // 2
+    x = emblem_cx - emblem_size // 2
     img.alpha_composite(sh, (x - pad, emblem_y - pad))
     img.alpha_composite(mark, (x, emblem_y))
     # A hairline frame keeps the borderless window apart from what lies behind it.
@@ -235,7 +235,8 @@ def check_box(selected, hot=False):
 
 def update_skin():
     f = "update"
-    save(window_bg(band_h=312, emblem_y=62, emblem_size=84), f, "bg_main.png")
+    # The mark lines up with btn_install and btn_exec, whose layout puts them at x 200..378.
+    save(window_bg(band_h=312, emblem_y=62, emblem_size=84, emblem_cx=289), f, "bg_main.png")
     save(logo(133, 38, 30), f, "logo.png")
     save(title_button("min"), f, "btn_min.png")
     save(title_button("close"), f, "btn_close.png")
