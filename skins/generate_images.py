@@ -3,6 +3,7 @@
 #   /usr/bin/python3 skins/generate_images.py      (Debian's python3-pil, fonts-wqy-microhei)
 # The output is committed; run this again after changing a colour, a caption or a size.
 # Shapes are drawn at four times their size and scaled down so edges stay smooth.
+import math
 import os
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
@@ -271,13 +272,18 @@ def update_icon():
         big = canvas(s * SS, s * SS)
         d = ImageDraw.Draw(big)
         d.rounded_rectangle([0, 0, s * SS - 1, s * SS - 1], radius=s * SS * 0.22, fill=rgba(BLUE))
-        # A circular arrow: the usual sign for "update".
-        c, r, lw = s * SS / 2, s * SS * 0.29, max(SS, int(s * SS * 0.1))
-        d.arc([c - r, c - r, c + r, c + r], start=-60, end=230, fill=rgba(WHITE), width=lw)
-        tip = s * SS * 0.16
-        ax, ay = c + r * 0.5, c - r * 0.866
-        d.polygon([(ax - tip * 0.2, ay - tip), (ax + tip * 1.1, ay + tip * 0.15), (ax - tip * 0.45, ay + tip * 0.9)],
-                  fill=rgba(WHITE))
+        # A circular arrow, the usual sign for "update": open at the top, its head at the
+        # upper right pointing back over the gap.
+        c, r, lw = s * SS / 2, s * SS * 0.27, max(SS, int(s * SS * 0.095))
+        d.arc([c - r, c - r, c + r, c + r], start=-60, end=225, fill=rgba(WHITE), width=lw)
+        th = math.radians(-60)
+        mid = r - lw / 2
+        px, py = c + mid * math.cos(th), c + mid * math.sin(th)
+        nx, ny = math.cos(th), math.sin(th)            # outwards
+        tx, ty = math.sin(th), -math.cos(th)           # along the arrow's way
+        half, length = lw * 1.15, lw * 1.5
+        d.polygon([(px + nx * half, py + ny * half), (px - nx * half, py - ny * half),
+                   (px + tx * length, py + ty * length)], fill=rgba(WHITE))
         frames.append(shrink(big, s, s))
     frames[0].save(os.path.join(HERE, "update.ico"), sizes=[(s, s) for s in (256, 48, 32, 16)],
                    append_images=frames[1:])
