@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,14 +118,13 @@ private:
     void Paint();
     void HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void SetHot(CControlUI* pControl, POINT pt);
-    void SyncNativeHosts();
-    static void ForgetControl(CControlUI* pControl, void* self);
 
     HWND m_hWnd = nullptr;
     CControlUI* m_pRoot = nullptr;
     CControlUI* m_pHot = nullptr;
     CControlUI* m_pCaptured = nullptr;
     bool m_bNeedUpdate = false;
+    bool m_bInLayout = false;
     bool m_bMouseTracking = false;
     bool m_bCounted = false;
     SIZE m_szInitWindowSize = {0, 0};
@@ -136,7 +136,6 @@ private:
     std::vector<CRichEditUI*> m_nativeHosts;
     std::map<int, HFONT> m_fonts;
     int m_defaultFontId = -1;
-    HFONT m_hSystemFont = nullptr;
     std::map<std::wstring, std::unique_ptr<KitImage>> m_images;
     std::shared_ptr<CUIPostQueue> m_postQueue;
 };

@@ -30,6 +30,9 @@ RECT ParseRect(const std::wstring& value);
 // "a,b"
 SIZE ParseSize(const std::wstring& value);
 int ParseInt(const std::wstring& value);
+// UTF-8 of the skin files to wide text and back (ill-formed bytes become U+FFFD).
+std::wstring FromUtf8(const std::string& text);
+std::string ToUtf8(const std::wstring& text);
 bool ParseBool(const std::wstring& value);
 
 inline COLORREF ToColorRef(DWORD argb)

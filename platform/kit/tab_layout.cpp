@@ -1,0 +1,46 @@
+// Tab layout: one visible page, "tabselect" on a change of page.
+#include "platform/kit/tab_layout.h"
+
+#include "platform/kit/paint_manager.h"
+
+LPCWSTR CTabLayoutUI::GetClass() const
+{
+    return L"TabLayout";
+}
+
+bool CTabLayoutUI::SelectItem(int iIndex)
+{
+    if (iIndex < 0 || iIndex >= GetCount())
+        return false;
+    int old = m_iCurSel;
+    m_iCurSel = iIndex;
+    ApplySelection();
+    if (m_pManager != nullptr)
+        m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
+    return true;
+}
+
+void CTabLayoutUI::ApplySelection()
+{
+    for (int i = 0; i < GetCount(); ++i)
+        m_items[static_cast<size_t>(i)]->SetVisible(i == m_iCurSel);
+    NeedParentUpdate();
+}
+
+void CTabLayoutUI::SetPos(RECT rc)
+{
+    CContainerUI::SetPos(rc);
+}
+
+void CTabLayoutUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent)
+{
+    CContainerUI::SetManager(pManager, pParent);
+    // Pages added by the builder: only the selected one shows.
+    for (int i = 0; i < GetCount(); ++i)
+        m_items[static_cast<size_t>(i)]->SetVisible(i == m_iCurSel);
+}
+
+void CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value)
+{
+    CContainerUI::SetAttribute(name, value);
+}
