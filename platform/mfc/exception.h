@@ -33,7 +33,18 @@ public:
 // A failed write or close of a local file.
 class CFileException : public CException {
 public:
-    enum Cause { none = 0, generic = 1, fileNotFound, badPath, accessDenied, diskFull, invalidFile };
+    enum Cause {
+        none = 0,
+        generic,
+        fileNotFound,
+        badPath,
+        accessDenied,
+        sharingViolation,
+        diskFull,
+        invalidFile,
+    };
+    // The cause that a Win32 error code stands for.
+    static int OsErrorToCause(LONG lOsError);
 
     CFileException(int cause, LONG lOsError, std::wstring strFileName = std::wstring())
         : m_cause(cause), m_lOsError(lOsError), m_strFileName(std::move(strFileName))

@@ -13,7 +13,7 @@ class CInternetFile : public CObject {
 public:
     static constexpr DWORD kReadBlockSize = 64 * 1024;
 
-    CInternetFile(HINTERNET hFile, std::wstring strObject, DWORD_PTR dwContext);
+    CInternetFile(UniqueInternetHandle hFile, std::wstring strObject, DWORD_PTR dwContext);
     ~CInternetFile() override;
     CInternetFile(const CInternetFile&) = delete;
     CInternetFile& operator=(const CInternetFile&) = delete;
@@ -38,7 +38,7 @@ private:
 
 class CHttpFile : public CInternetFile {
 public:
-    CHttpFile(HINTERNET hFile, std::wstring strObject, std::wstring strServer,
+    CHttpFile(UniqueInternetHandle hFile, std::wstring strObject, std::wstring strServer,
               std::wstring strVerb, DWORD_PTR dwContext);
 
     // HttpAddRequestHeadersW with the text's own length; the result is passed back.
