@@ -201,6 +201,10 @@ std::string FileMd5(const std::string& path)
     if (!file)
         return std::string();
 
+    // Every ReadFile costs a trip through Wine's file layer: let the stream fetch large
+    // blocks for itself and hand out the 1024-byte chunks from them.
+    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 16);
+
     CMd5 md5;
     unsigned char chunk[1024];
     for (;;) {
