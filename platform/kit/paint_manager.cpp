@@ -109,6 +109,11 @@ bool CPaintManagerUI::LoadResourceZip(UINT id)
     return true;
 }
 
+void CPaintManagerUI::UseResourceFolder()
+{
+    g_zip = nullptr;
+}
+
 void CPaintManagerUI::SetResourceZipFolder(const std::wstring& folder)
 {
     g_zipFolder = folder;

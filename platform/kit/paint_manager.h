@@ -40,6 +40,8 @@ public:
     // Finds resource `id` of type "ZIPRES" in the module instance and makes it the skin
     // archive. False when it is missing, unloadable or empty.
     static bool LoadResourceZip(UINT id);
+    // Skin files come from the resource folder again (an earlier archive stays in memory).
+    static void UseResourceFolder();
     // Folder inside the archive searched after its root (SkinFolderName).
     static void SetResourceZipFolder(const std::wstring& folder);
     // Reads a skin file from the archive, or from the resource folder when no archive is set.

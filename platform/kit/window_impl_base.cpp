@@ -100,6 +100,8 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, bool& bHandled)
         CPaintManagerUI::SetResourceZipFolder(SkinFolderName());
         if (!CPaintManagerUI::LoadResourceZip(SkinResourceNumber()))
             return 0;
+    } else {
+        CPaintManagerUI::UseResourceFolder();
     }
 
     // 5. The control tree; a skin without one ends the process.

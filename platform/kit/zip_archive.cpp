@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -13,6 +14,8 @@ const uint32_t kLocalHeader = 0x04034b50;
 const size_t kEndRecordSize = 22;
 const size_t kCentralHeaderSize = 46;
 const size_t kLocalHeaderSize = 30;
+// Skin files are small; nothing larger is inflated.
+const uint32_t kMaxEntrySize = 64u * 1024 * 1024;
 
 uint16_t Get16(const unsigned char* p)
 {
@@ -154,14 +157,23 @@ bool CZipArchive::Extract(const Entry& e, std::string& bytes) const
             return false;
         bytes.assign(reinterpret_cast<const char*>(src), e.size);
     } else if (e.method == 8) {
-        bytes.assign(e.size, '\0');
+        // A size that deflate cannot reach from this input is a lie of the directory;
+        // it must not decide how much memory is taken.
+        if (e.size / 1032 > e.compressedSize || e.size > kMaxEntrySize)
+            return false;
+        try {
+            bytes.assign(e.size, '\0');
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        unsigned char spare = 0;
         z_stream zs;
         std::memset(&zs, 0, sizeof(zs));
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
             return false;
         zs.next_in = const_cast<Bytef*>(src);
         zs.avail_in = e.compressedSize;
-        zs.next_out = reinterpret_cast<Bytef*>(bytes.empty() ? nullptr : &bytes[0]);
+        zs.next_out = bytes.empty() ? &spare : reinterpret_cast<Bytef*>(&bytes[0]);
         zs.avail_out = e.size;
         int rc = inflate(&zs, Z_FINISH);
         bool ok = rc == Z_STREAM_END && zs.total_out == e.size;
