@@ -14,38 +14,81 @@ CInternetFile::CInternetFile(UniqueInternetHandle hFile, std::wstring strObject,
 
 CInternetFile::~CInternetFile() = default;
 
+namespace {
+
+DWORD LastInternetError()
+{
+    DWORD error = ::GetLastError();
+    return error != 0 ? error : ERROR_INTERNET_INTERNAL_ERROR;
+}
+
+}  // namespace
+
+DWORD CInternetFile::FillReadBuffer()
+{
+    if (!m_readBuffer)
+        m_readBuffer.reset(new BYTE[kReadBlockSize]);
+    m_nReadBufferPos = m_nReadBufferBytes = 0;
+    // Waits until something has arrived, then takes just that: a blocking read of a whole
+    // block would drop what it had gathered when the connection breaks.
+    DWORD available = 0;
+    if (!::InternetQueryDataAvailable(m_hFile.get(), &available, 0, 0))
+        return LastInternetError();
+    DWORD want = (available == 0 || available > kReadBlockSize) ? kReadBlockSize : available;
+    DWORD got = 0;
+    if (!::InternetReadFile(m_hFile.get(), m_readBuffer.get(), want, &got))
+        return LastInternetError();
+    m_nReadBufferBytes = got;
+    m_nReceived += got;
+    if (got == 0 && !BodyComplete(m_nReceived))
+        return ERROR_INTERNET_CONNECTION_ABORTED;
+    return 0;
+}
+
+bool CInternetFile::BodyComplete(ULONGLONG) const
+{
+    return true;
+}
+
 UINT CInternetFile::Read(void* lpBuf, UINT nCount)
 {
-    if (nCount == 0)
-        return 0;
-    if (m_nReadBufferPos == m_nReadBufferBytes) {
-        DWORD got = 0;
-        // A caller that asks for a whole block or more gains nothing from the buffer.
-        if (nCount >= kReadBlockSize) {
-            if (!::InternetReadFile(m_hFile.get(), lpBuf, nCount, &got))
-                AfxThrowInternetException(m_dwContext, ::GetLastError());
-            return got;
+    BYTE* out = static_cast<BYTE*>(lpBuf);
+    UINT copied = 0;
+    while (copied < nCount) {
+        if (m_nReadBufferPos == m_nReadBufferBytes) {
+            if (m_bEndOfBody)
+                break;
+            DWORD error = std::exchange(m_dwPendingError, 0);
+            if (error == 0)
+                error = FillReadBuffer();
+            if (error != 0) {
+                if (copied > 0) {
+                    m_dwPendingError = error;
+                    break;
+                }
+                AfxThrowInternetException(m_dwContext, error);
+            }
+            if (m_nReadBufferBytes == 0) {
+                m_bEndOfBody = true;
+                break;
+            }
         }
-        if (!m_readBuffer)
-            m_readBuffer.reset(new BYTE[kReadBlockSize]);
-        m_nReadBufferPos = m_nReadBufferBytes = 0;
-        if (!::InternetReadFile(m_hFile.get(), m_readBuffer.get(), kReadBlockSize, &got))
-            AfxThrowInternetException(m_dwContext, ::GetLastError());
-        m_nReadBufferBytes = got;
-        if (got == 0)
-            return 0;
+        DWORD available = m_nReadBufferBytes - m_nReadBufferPos;
+        UINT n = available < nCount - copied ? static_cast<UINT>(available) : nCount - copied;
+        std::memcpy(out + copied, m_readBuffer.get() + m_nReadBufferPos, n);
+        m_nReadBufferPos += n;
+        copied += n;
     }
-    DWORD available = m_nReadBufferBytes - m_nReadBufferPos;
-    UINT n = available < nCount ? static_cast<UINT>(available) : nCount;
-    std::memcpy(lpBuf, m_readBuffer.get() + m_nReadBufferPos, n);
-    m_nReadBufferPos += n;
-    return n;
+    return copied;
 }
 
 void CInternetFile::Close()
 {
     m_hFile.reset();
     m_nReadBufferPos = m_nReadBufferBytes = 0;
+    m_nReceived = 0;
+    m_dwPendingError = 0;
+    m_bEndOfBody = false;
 }
 
 CHttpFile::CHttpFile(UniqueInternetHandle hFile, std::wstring strObject, std::wstring strServer,
@@ -86,4 +129,22 @@ BOOL CHttpFile::QueryInfoStatusCode(DWORD& dwStatusCode) const
         value = value * 10 + static_cast<DWORD>(*p - L'0');
     dwStatusCode = value;
     return TRUE;
+}
+
+bool CHttpFile::BodyComplete(ULONGLONG nReceived) const
+{
+    wchar_t text[32] = {};
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    DWORD index = 0;
+    if (!::HttpQueryInfoW(m_hFile.get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, &index))
+        return true;  // no declared length: the end of the connection ends the body
+    ULONGLONG declared = 0;
+    const wchar_t* p = text;
+    while (*p == L' ')
+        ++p;
+    if (*p < L'0' || *p > L'9')
+        return true;
+    for (; *p >= L'0' && *p <= L'9'; ++p)
+        declared = declared * 10 + static_cast<ULONGLONG>(*p - L'0');
+    return nReceived >= declared;
 }

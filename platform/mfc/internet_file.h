@@ -1,5 +1,9 @@
 // The body side of a request. CInternetFile reads WinINet in large blocks and hands them
-// out in the pieces the caller asks for: small InternetReadFile calls are very slow.
+// out in the pieces the caller asks for: small InternetReadFile calls are very slow. A
+// block is what WinINet already holds (up to 64 KB), so a broken connection loses no byte
+// that had arrived, and every Read but the last of the body returns all it was asked.
+// WinINet takes a connection lost in the middle of a body for its end; a body that ends
+// short of what the response declared is therefore raised as a failed read here.
 // CHttpFile adds the request steps (headers, send, status).
 #pragma once
 
@@ -18,22 +22,32 @@ public:
     CInternetFile(const CInternetFile&) = delete;
     CInternetFile& operator=(const CInternetFile&) = delete;
 
-    // At most nCount bytes of the body; 0 at its end. A failed read throws a
-    // CInternetException.
+    // nCount bytes of the body, fewer only at its end, 0 after it. A failed read throws a
+    // CInternetException, once the bytes that arrived before the failure were returned.
     UINT Read(void* lpBuf, UINT nCount);
     virtual void Close();
 
     HINTERNET handle() const { return m_hFile.get(); }
 
 protected:
+    // Whether a body of nReceived bytes that has ended is whole; the HTTP request compares
+    // it with the response's Content-Length.
+    virtual bool BodyComplete(ULONGLONG nReceived) const;
+
     UniqueInternetHandle m_hFile;
     std::wstring m_strObject;
     DWORD_PTR m_dwContext;
 
 private:
+    // Refills the block buffer; returns the WinINet error, 0 on success (0 bytes: the end).
+    DWORD FillReadBuffer();
+
     std::unique_ptr<BYTE[]> m_readBuffer;
     DWORD m_nReadBufferPos = 0;
     DWORD m_nReadBufferBytes = 0;
+    ULONGLONG m_nReceived = 0;
+    DWORD m_dwPendingError = 0;  // a failure met after some bytes were handed out
+    bool m_bEndOfBody = false;
 };
 
 class CHttpFile : public CInternetFile {
@@ -49,6 +63,9 @@ public:
                      void* lpOptional = nullptr, DWORD dwOptionalLength = 0);
     // HTTP_QUERY_STATUS_CODE read as text and converted; FALSE when it cannot be read.
     BOOL QueryInfoStatusCode(DWORD& dwStatusCode) const;
+
+protected:
+    bool BodyComplete(ULONGLONG nReceived) const override;
 
 private:
     std::wstring m_strServer;
