@@ -148,6 +148,22 @@ TEST_F(HttpDownloadTest, FileModeReportsEveryChunkWithGrowingCounts)
     }
 }
 
+TEST_F(HttpDownloadTest, LargeBodyArrivesWholeInFullChunks)
+{
+    // Several of the layer's read blocks, ending off any block or chunk boundary.
+    const size_t size = 300001;
+    const std::string body = PatternBytes(11, size);
+    ASSERT_TRUE(ServeFile(L"big\\data.bin", body));
+    const std::wstring local = m_scratch / L"temp.pak";
+    ASSERT_EQ(Download(2, HttpServerUrl(L"/big/data.bin"), local), 0);
+    EXPECT_EQ(ReadFileBytes(local), body);
+    ASSERT_EQ(m_reports.size(), size / 1024 + 2);
+    for (size_t i = 0; i + 2 < m_reports.size(); ++i)
+        ASSERT_EQ(m_reports[i].done, m_doneBefore + static_cast<int>((i + 1) * 1024)) << i;
+    EXPECT_EQ(m_reports[m_reports.size() - 2].done, m_doneBefore + static_cast<int>(size));
+    EXPECT_EQ(m_reports.back().result, 0);
+}
+
 TEST_F(HttpDownloadTest, StatusOtherThan200GivesSixAndLeavesTheLocalSideAlone)
 {
     for (int status : {404, 500, 204}) {
