@@ -1,6 +1,7 @@
 // A small Windows helper for the demo, the benchmark and the end-to-end tests, acting
 // on another process's window from outside, as a user or a watcher would:
 //   window_probe wait  <class> <timeout ms>       prints the window handle once it exists
+//   window_probe rect  <class>                    prints "x y width height" of the window
 //   window_probe click <class> <x> <y>            posts a left click at client point x,y
 //   window_probe watch <class> <period ms> <limit ms>
 //       sends WM_NULL with SendMessageTimeout (limit) every period until the window is
@@ -36,6 +37,18 @@ int Wait(const wchar_t* className, DWORD timeoutMs)
         return 1;
     }
     std::printf("%p\n", static_cast<void*>(hwnd));
+    return 0;
+}
+
+int Rect(const wchar_t* className)
+{
+    HWND hwnd = FindByClass(className);
+    RECT rc;
+    if (!hwnd || !::GetWindowRect(hwnd, &rc)) {
+        std::fprintf(stderr, "no window of that class\n");
+        return 1;
+    }
+    std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
     return 0;
 }
 
@@ -92,10 +105,12 @@ int wmain(int argc, wchar_t** argv)
     std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"wait" && argc == 4)
         return Wait(argv[2], std::wcstoul(argv[3], nullptr, 10));
+    if (command == L"rect" && argc == 3)
+        return Rect(argv[2]);
     if (command == L"click" && argc == 5)
         return Click(argv[2], std::wcstol(argv[3], nullptr, 10), std::wcstol(argv[4], nullptr, 10));
     if (command == L"watch" && argc == 5)
         return Watch(argv[2], std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
-    std::fprintf(stderr, "usage: window_probe wait|click|watch ...\n");
+    std::fprintf(stderr, "usage: window_probe wait|rect|click|watch ...\n");
     return 2;
 }
