@@ -150,6 +150,8 @@ TEST(UninstallRun, EndsEarlyWithoutTouchingAnything)
     MappedDrive drive(driveScratch.path());
     ASSERT_NE(drive.letter(), 0) << "no free drive letter could be mapped";
     std::wstring root = std::wstring(1, drive.letter()) + L":\\";
+    wchar_t startFolder[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, startFolder);
 
     struct Case {
         const char* what;
@@ -184,7 +186,7 @@ TEST(UninstallRun, EndsEarlyWithoutTouchingAnything)
         ::SetCurrentDirectoryW(installed.scratch.path().c_str());
         RecordingReports reports;
         RunUninstall(settings, reports);
-        ::SetCurrentDirectoryW(driveScratch.path().c_str());
+        ::SetCurrentDirectoryW(startFolder);
         EXPECT_TRUE(reports.progress().empty());
         EXPECT_EQ(reports.doneCount(), 0);
         EXPECT_TRUE(installed.product->Running());
