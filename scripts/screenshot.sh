@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Saves a Wine window as PNG, drawn by Wine's X11 driver on a private Xvfb display.
+# The pointer rests at the screen centre (800,600), away from windows placed at 100,100.
 #   screenshot.sh [--build DIR] [--size WxH] OUT.png PROGRAM.exe [ARGS...]
 #       runs PROGRAM and saves its first window of that size (default 600x400)
 #   screenshot.sh [--build DIR] --skins OUTDIR
@@ -42,7 +43,7 @@ start_display() {
     if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display_no=$n; break; fi
   done
   [ -n "$display_no" ] || { echo "no free X display" >&2; exit 1; }
-  Xvfb :$display_no -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb :$display_no -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do
     xwininfo -root -display :$display_no >/dev/null 2>&1 && return 0
@@ -75,7 +76,8 @@ shoot() {
     echo "no ${size} window from $*" >&2
     return 1
   fi
-  sleep 1.5  # let the first paint land
+  sleep 1.5  # let the first paint land; the window may also have moved meanwhile
+  geometry=$(find_window)
   set -- $geometry
   xwd -root -silent -display :$display_no | /usr/bin/convert xwd:- -crop "${size}+$1+$2" +repage "$out"
   kill "$app_pid" 2>/dev/null || true

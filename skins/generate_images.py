@@ -305,7 +305,7 @@ def delvane_skin():
          f, "info_start.png")
     # On the start page staying is the prominent choice, uninstalling the quiet one.
     save(three_states(106, 26, "确定卸载", 13, [
-        (rgba(WHITE), rgba((102, 102, 102)), rgba(LINE)),
+        (rgba(WHITE), rgba((102, 102, 102)), rgba((184, 194, 208))),
         ((255, 244, 244, 255), rgba(DANGER), rgba(DANGER)),
         ((252, 228, 228, 255), rgba((200, 60, 60)), rgba((200, 60, 60)))], bold=False, margin=0.5),
         f, "btn_start.png")
