@@ -307,6 +307,10 @@ TEST_F(KitWindow, ValuesTextsAndFonts)
     EXPECT_EQ(edit->GetText(), L"C:\\Program FilesX");
     edit->SetText(L"D:\\目录");
     EXPECT_EQ(edit->GetText(), L"D:\\目录");
+    // A path longer than the box is wide is kept whole.
+    std::wstring longPath = L"C:\\" + std::wstring(300, L'd') + L"\\最后";
+    edit->SetText(longPath);
+    EXPECT_EQ(edit->GetText(), longPath);
 
     auto* label = Find<CLabelUI>(L"lbl_title");
     label->SetText(L"新标题");
