@@ -22,8 +22,8 @@ TEST(UpdateEngine, OneEngineFromConcurrentFirstCallsStartsEmptyAndUsesTheLatestC
     for (int i = 0; i < 8; ++i) {
         threads.emplace_back([&, i] {
             --waiting;
-            while (waiting.load() > 0) {
-            }
+            while (waiting.load() > 0)
+                std::this_thread::yield();
             seen[i] = CUpdateEngine::Instance();
         });
     }
