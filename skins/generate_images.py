@@ -6,7 +6,7 @@
 import math
 import os
 
-from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FONT_FILE = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
@@ -112,18 +112,19 @@ def save(img, *parts):
 
 # ---------------------------------------------------------------- shared pieces
 
-def gradient(w, h, top, bottom, diagonal=True):
+def gradient(w, h, top, bottom):
+    """Mostly top-to-bottom, a little left-to-right."""
     img = canvas(w, h)
     px = img.load()
     for y in range(h):
         for x in range(w):
-            t = (y / max(1, h - 1)) * 0.7 + (x / max(1, w - 1)) * 0.3 if diagonal else y / max(1, h - 1)
+            t = (y / (h - 1)) * 0.7 + (x / (w - 1)) * 0.3
             px[x, y] = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3)) + (255,)
     return img
 
 
 def band_decor(img, band_h):
-    """Soft translucent circles and a gentle wave at the band's lower edge."""
+    """Soft translucent circles over the band."""
     w = img.width
     big = canvas(w * SS, band_h * SS)
     d = ImageDraw.Draw(big)
@@ -143,12 +144,10 @@ def band_wave(img, band_h, below):
     img.alpha_composite(shrink(big, w, h))
 
 
-def emblem(size, light=True):
-    """The product's mark: a rounded square with a bold initial."""
-    tile = rounded(size, size, size * 0.26, rgba(WHITE) if light else rgba(BLUE))
-    glyph = text_layer(size, size, PRODUCT[0], int(size * 0.62), rgba(BLUE) if light else rgba(WHITE),
-                       bold=True, dy=0)
-    return over(tile, glyph)
+def emblem(size):
+    """The product's mark: a white rounded square with a bold blue initial."""
+    tile = rounded(size, size, size * 0.26, rgba(WHITE))
+    return over(tile, text_layer(size, size, PRODUCT[0], int(size * 0.62), rgba(BLUE), bold=True))
 
 
 def shadow_of(img, blur, alpha, offset=(0, 3)):
