@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include "CpuArch.h"
+#include "7zVersion.h"
+}
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,7 +27,8 @@ using namespace testing_support;
 
 namespace {
 
-const std::string kBanner = "\n7z Decoder 26.01 (x86) : 2026-04-27\n\n";
+// The decoder's own version, processor kind and date, e.g. "26.01 (x86) : 2026-04-27".
+const std::string kBanner = "\n7z Decoder " MY_VERSION_CPU " : " MY_DATE "\n\n";
 const std::string kOk = "\nEverything is Ok\n";
 
 std::wstring Fixture(const std::wstring& name)
