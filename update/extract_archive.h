@@ -10,7 +10,8 @@ typedef void (*ExtractProgressCallback)(const wchar_t* path, uint32_t percent);
 
 // archivePath: system code page, not null. outputFolder: may be null (current folder).
 // Returns 0 when every entry was extracted, 1 on a failure once the work had started,
-// -1 for a bad argument (null archive path, output folder that cannot be made).
+// -1 for a bad argument (null archive path, an output folder that cannot be made or that
+// does not fit into MAX_PATH characters with its backslash and terminator).
 int ExtractArchive(const char* archivePath, const wchar_t* outputFolder,
                    ExtractProgressCallback progress);
 
