@@ -131,7 +131,7 @@ TEST_F(WizardTest, MissingKeyLibraryShowsItsBoxAndTheUninstallGoesOn)
         void Restore()
         {
             if (moved)
-                libraryAside.Restore();
+                ::MoveFileExW(aside.c_str(), library.c_str(), MOVEFILE_REPLACE_EXISTING);
             moved = false;
         }
     } libraryAside;
