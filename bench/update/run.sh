@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
 exe=$build/bin/headless_update.exe
 [ -f "$exe" ] || ninja -C "$build" headless_update >/dev/null
@@ -29,7 +29,13 @@ fi
 rm -f "$srv/port" "$srv"/*.log
 python3 "$root/tests/support/http_server.py" --dir "$srv" --lifetime 900 &
 server_pid=$!
-trap 'kill $server_pid 2>/dev/null; wait $server_pid 2>/dev/null' EXIT
+stop_server() {
+  local rc=$?
+  kill "$server_pid" 2>/dev/null
+  wait "$server_pid" 2>/dev/null || true
+  exit $rc
+}
+trap stop_server EXIT
 for _ in $(seq 100); do [ -s "$srv/port" ] && break; sleep 0.1; done
 port=$(cat "$srv/port")
 base=http://127.0.0.1:$port
