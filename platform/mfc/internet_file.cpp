@@ -24,20 +24,44 @@ DWORD LastInternetError()
 
 }  // namespace
 
+DWORD CInternetFile::ReadWithoutWaiting(DWORD& dwGot)
+{
+    dwGot = 0;
+    INTERNET_BUFFERSW buffers = {};
+    buffers.dwStructSize = sizeof(buffers);
+    buffers.lpvBuffer = m_readBuffer.get();
+    buffers.dwBufferLength = kReadBlockSize;
+    if (!::InternetReadFileExW(m_hFile.get(), &buffers, IRF_NO_WAIT, m_dwContext))
+        return LastInternetError();
+    dwGot = buffers.dwBufferLength;
+    return 0;
+}
+
 DWORD CInternetFile::FillReadBuffer()
 {
     if (!m_readBuffer)
         m_readBuffer.reset(new BYTE[kReadBlockSize]);
     m_nReadBufferPos = m_nReadBufferBytes = 0;
-    // Waits until something has arrived, then takes just that: a blocking read of a whole
+    // Takes what has arrived without waiting for a whole block: a blocking read of a
     // block would drop what it had gathered when the connection breaks.
-    DWORD available = 0;
-    if (!::InternetQueryDataAvailable(m_hFile.get(), &available, 0, 0))
-        return LastInternetError();
-    DWORD want = (available == 0 || available > kReadBlockSize) ? kReadBlockSize : available;
     DWORD got = 0;
-    if (!::InternetReadFile(m_hFile.get(), m_readBuffer.get(), want, &got))
-        return LastInternetError();
+    DWORD error = ReadWithoutWaiting(got);
+    if (error == 0 && got == 0) {
+        // Nothing there yet: wait for the next bytes, or learn that the body has ended.
+        DWORD available = 0;
+        if (!::InternetQueryDataAvailable(m_hFile.get(), &available, 0, 0))
+            return LastInternetError();
+        if (available > 0)
+            error = ReadWithoutWaiting(got);
+        if (error == 0 && got == 0) {
+            DWORD want = (available == 0 || available > kReadBlockSize) ? kReadBlockSize
+                                                                         : available;
+            if (!::InternetReadFile(m_hFile.get(), m_readBuffer.get(), want, &got))
+                return LastInternetError();
+        }
+    }
+    if (error != 0)
+        return error;
     m_nReadBufferBytes = got;
     m_nReceived += got;
     if (got == 0 && !BodyComplete(m_nReceived))

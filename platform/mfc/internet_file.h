@@ -1,6 +1,6 @@
 // The body side of a request. CInternetFile reads WinINet in large blocks and hands them
 // out in the pieces the caller asks for: small InternetReadFile calls are very slow. A
-// block is what WinINet already holds (up to 64 KB), so a broken connection loses no byte
+// block is what has arrived so far (up to 64 KB), so a broken connection loses no byte
 // that had arrived, and every Read but the last of the body returns all it was asked.
 // WinINet takes a connection lost in the middle of a body for its end; a body that ends
 // short of what the response declared is therefore raised as a failed read here.
@@ -41,6 +41,8 @@ protected:
 private:
     // Refills the block buffer; returns the WinINet error, 0 on success (0 bytes: the end).
     DWORD FillReadBuffer();
+    // What WinINet can hand over at once, up to a block; 0 bytes when nothing is there.
+    DWORD ReadWithoutWaiting(DWORD& dwGot);
 
     std::unique_ptr<BYTE[]> m_readBuffer;
     DWORD m_nReadBufferPos = 0;

@@ -203,25 +203,39 @@ TEST_F(HttpDownloadTest, EmptyBodyLeavesAnEmptyFile)
 
 TEST_F(HttpDownloadTest, BrokenConnectionGivesTwoAndKeepsThePartialFile)
 {
-    // 1500 of 5000 declared bytes, then a reset or an orderly close.
-    for (const wchar_t* how : {L"_break", L"_close"}) {
-        SCOPED_TRACE(WideToUtf8(how));
+    // 1500 of 5000 declared bytes, then an orderly close or a reset. A reset may reach the
+    // client before it has read what was sent (the system then drops those bytes), so for
+    // it only a prefix of them is certain.
+    struct Case {
+        const wchar_t* how;
+        bool allBytesCertain;
+    } cases[] = {{L"_close", true}, {L"_break", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.how));
         const std::wstring local = m_scratch / L"temp.pak";
-        const std::wstring url = HttpServerUrl(L"/" + std::wstring(how) + L"/1500/5000/a.dll");
+        const std::wstring url = HttpServerUrl(L"/" + std::wstring(c.how) + L"/1500/5000/a.dll");
         EXPECT_EQ(Download(2, url, local), 2);
-        // Every byte that arrived before the break stays, closed and counted: 1024 + 476.
-        EXPECT_EQ(ReadFileBytes(local), PatternBytes(0, 1500));
-        EXPECT_EQ(Added(), 1500);
-        ASSERT_EQ(m_reports.size(), 3u);
-        EXPECT_EQ(m_reports[0].done, m_doneBefore + 1024);
-        EXPECT_EQ(m_reports[1].done, m_doneBefore + 1500);
-        EXPECT_EQ(m_reports[1].result, 0);
-        EXPECT_EQ(m_reports[2].type, 2);
-        EXPECT_EQ(m_reports[2].result, 2);
+        // What was handed out before the break stays, closed and counted.
+        const std::string partial = ReadFileBytes(local);
+        EXPECT_TRUE(FileExists(local));
+        if (c.allBytesCertain) {
+            EXPECT_EQ(partial.size(), 1500u);
+        }
+        ASSERT_LE(partial.size(), 1500u);
+        EXPECT_EQ(partial, PatternBytes(0, partial.size()));
+        EXPECT_EQ(Added(), static_cast<int>(partial.size()));
+        const size_t chunks = (partial.size() + 1023) / 1024;
+        ASSERT_EQ(m_reports.size(), chunks + 1);
+        if (chunks > 0) {
+            EXPECT_EQ(m_reports[chunks - 1].done, m_doneBefore + static_cast<int>(partial.size()));
+        }
+        EXPECT_EQ(m_reports.back().type, 2);
+        EXPECT_EQ(m_reports.back().result, 2);
         // Closed: it can be opened without sharing at once.
         UniqueFileHandle h(::CreateFileW(local.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                          0, nullptr));
         EXPECT_TRUE(h.valid());
+        RemoveTree(local);
     }
 }
 

@@ -95,7 +95,7 @@ class Handler(BaseHTTPRequestHandler):
                 self.head(200, declared)
                 self.wfile.write(pattern(0, sent))
                 self.wfile.flush()
-                time.sleep(0.2)
+                time.sleep(0.5)
                 if parts[0] == "_break":
                     self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
                                                struct.pack("ii", 1, 0))
