@@ -34,6 +34,8 @@ if [ ! -f "$prefix/.ready" ]; then
       if [ $x11 -eq 0 ]; then
         wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
       fi
+      # A crashing test program ends at once instead of waiting in the debugger.
+      wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
       wineserver -w
       touch "$prefix/.ready"
     fi
