@@ -5,7 +5,8 @@
 
 Binds 127.0.0.1 on an ephemeral port (or --port), writes the port number to --port-file
 (default DIR/port) once it listens, and exits by itself after --lifetime seconds
-(default 1800) even if nobody stops it.
+(default 1800), or as soon as the process that started it has gone, even if nobody
+stops it.
 
 Protocol, through the folder DIR (Wine sees it as Z: followed by the host path):
   DIR/www/<path>       served for GET /<path> (query ignored) with status 200 and a
@@ -150,10 +151,16 @@ def main():
     os.makedirs(os.path.join(root, "www"), exist_ok=True)
     server = Server(root, args.port)
 
-    # Bounded even when the caller dies without stopping us.
-    timer = threading.Timer(args.lifetime, lambda: os._exit(3))
-    timer.daemon = True
-    timer.start()
+    # Bounded even when the caller dies without stopping us (a killed test run).
+    parent = os.getppid()
+    deadline = time.monotonic() + args.lifetime
+
+    def watch():
+        while time.monotonic() < deadline and os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(3)
+
+    threading.Thread(target=watch, daemon=True).start()
 
     port_file = args.port_file or os.path.join(root, "port")
     with open(port_file + ".tmp", "w") as f:
