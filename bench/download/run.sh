@@ -2,6 +2,8 @@
 # HttpDownload (download_bench.exe under Wine, process start included) against curl on
 # the same 64 MiB file from the test HTTP server on 127.0.0.1, best of several runs each.
 #   bench/download/run.sh [BUILD_DIR]   (default: build)
+# The server sends no cache header, so WinINet also writes each response into its cache,
+# as with an ordinary server; BENCH_NO_STORE=1 forbids that, to time the transfer alone.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -27,7 +29,9 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$server_dir/www"
 ln -s "$src" "$server_dir/www/payload.bin"
-python3 "$root/tests/support/http_server.py" --dir "$server_dir" --lifetime 900 &
+store=()
+[ "${BENCH_NO_STORE:-0}" = 1 ] && store=(--no-store)
+python3 "$root/tests/support/http_server.py" --dir "$server_dir" --lifetime 900 "${store[@]}" &
 server_pid=$!
 for _ in $(seq 100); do [ -s "$server_dir/port" ] && break; sleep 0.1; done
 port=$(cat "$server_dir/port")
@@ -52,6 +56,6 @@ cmp -s "$src" "$out" || { echo "downloaded file differs" >&2; exit 1; }
 
 t_ref=$(best curl -s -o "$out" "$url")
 t_ours=$(best "${wine_run[@]}" "$exe" "$url" "$winout")
-awk -v a="$t_ours" -v b="$t_ref" -v s="$size" 'BEGIN {
-  printf "download %d MiB: HttpDownload %.3f s (%.0f MB/s), curl %.3f s (%.0f MB/s), ratio %.2fx\n",
-    s / 1048576, a, s / a / 1e6, b, s / b / 1e6, a / b }'
+awk -v a="$t_ours" -v b="$t_ref" -v s="$size" -v n="${#store[@]}" 'BEGIN {
+  printf "download %d MiB%s: HttpDownload %.3f s (%.0f MB/s), curl %.3f s (%.0f MB/s), ratio %.2fx\n",
+    s / 1048576, n ? " (no-store)" : "", a, s / a / 1e6, b, s / b / 1e6, a / b }'

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Scriptable HTTP server for the Wine tests (standard library only, 127.0.0.1 only).
 
-    http_server.py --dir DIR [--port-file FILE] [--port N] [--lifetime SECONDS]
+    http_server.py --dir DIR [--port-file FILE] [--port N] [--lifetime SECONDS] [--no-store]
 
 Binds 127.0.0.1 on an ephemeral port (or --port), writes the port number to --port-file
 (default DIR/port) once it listens, and exits by itself after --lifetime seconds
 (default 1800), or as soon as the process that started it has gone, even if nobody
-stops it.
+stops it. Responses carry no cache header, as from a plain static server (the client's
+HTTP layer may then keep a copy in its cache); --no-store adds "Cache-Control: no-store".
 
 Protocol, through the folder DIR (Wine sees it as Z: followed by the host path):
   DIR/www/<path>       served for GET /<path> (query ignored) with status 200 and a
@@ -64,7 +65,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/octet-stream")
         if length is not None:
             self.send_header("Content-Length", str(length))
-        self.send_header("Cache-Control", "no-store")
+        if self.server.no_store:
+            self.send_header("Cache-Control", "no-store")
         self.end_headers()
         self.wfile.flush()
 
@@ -129,8 +131,9 @@ class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = False
 
-    def __init__(self, root, port):
+    def __init__(self, root, port, no_store):
         self.root = root
+        self.no_store = no_store
         super().__init__(("127.0.0.1", port), Handler)
 
     def verify_request(self, request, client_address):
@@ -145,11 +148,12 @@ def main():
     parser.add_argument("--port-file")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=1800.0)
+    parser.add_argument("--no-store", action="store_true")
     args = parser.parse_args()
 
     root = os.path.abspath(args.dir)
     os.makedirs(os.path.join(root, "www"), exist_ok=True)
-    server = Server(root, args.port)
+    server = Server(root, args.port, args.no_store)
 
     # Bounded even when the caller dies without stopping us (a killed test run).
     parent = os.getppid()
