@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ExtractArchive (extract_bench.exe under Wine, process start included) against `7zz x`
-# on the same archive of mixed data (about 40 MB unpacked), side by side, best of several.
+# on the same archive of mixed data (about 40 MB unpacked), side by side, alternating, best of several.
 #   bench/extract/run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,22 +23,23 @@ out_ref=$data/out-7zz
 to_win() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
 now() { date +%s.%N; }
-best() {  # best of $runs runs of "$@" into a fresh folder $1, seconds
+elapsed() {  # seconds taken by "$@" after a fresh, empty folder $1
   local dir=$1; shift
-  local b=""
-  for _ in $(seq "$runs"); do
-    rm -rf "$dir"; mkdir -p "$dir"; sync
-    local t0 t1
-    t0=$(now); "$@" >/dev/null; t1=$(now)
-    b=$(echo "$t0 $t1 $b" | awk '{d=$2-$1; if ($3=="" || d<$3) print d; else print $3}')
-  done
-  echo "$b"
+  rm -rf "$dir"; mkdir -p "$dir"; sync
+  local t0 t1
+  t0=$(now); "$@" >/dev/null; t1=$(now)
+  echo "$t0 $t1" | awk '{print $2 - $1}'
 }
+minimum() { echo "$1 $2" | awk '{print ($2 == "" || $1 < $2) ? $1 : $2}'; }
 
 cat "$archive" >/dev/null
 "${wine_run[@]}" "$exe" "$(to_win "$archive")" "$(to_win "$out_ours")" >/dev/null
-t_ref=$(best "$out_ref" 7zz x -y -bso0 -bsp0 "-o$out_ref" "$archive")
-t_ours=$(best "$out_ours" "${wine_run[@]}" "$exe" "$(to_win "$archive")" "$(to_win "$out_ours")")
+# The two alternate, so a change in the machine's load meets both alike.
+t_ref="" t_ours=""
+for _ in $(seq "$runs"); do
+  t_ref=$(minimum "$(elapsed "$out_ref" 7zz x -y -bso0 -bsp0 "-o$out_ref" "$archive")" "$t_ref")
+  t_ours=$(minimum "$(elapsed "$out_ours" "${wine_run[@]}" "$exe" "$(to_win "$archive")" "$(to_win "$out_ours")")" "$t_ours")
+done
 diff -r "$out_ref" "$out_ours" >/dev/null || { echo "extracted trees differ" >&2; exit 1; }
 
 size=$(du -sm "$out_ref" | cut -f1)
