@@ -10,11 +10,11 @@
 CHttpConnection::CHttpConnection(CInternetSession* pSession, const wchar_t* pstrServer,
                                  INTERNET_PORT nPort, const wchar_t* pstrUserName,
                                  const wchar_t* pstrPassword, DWORD_PTR dwContext)
-    : m_strServer(pstrServer ? pstrServer : L""), m_nPort(nPort), m_dwContext(dwContext)
+    : m_dwContext(dwContext)
 {
-    m_hConnection.reset(::InternetConnectW(pSession->handle(), m_strServer.c_str(), nPort,
-                                           pstrUserName, pstrPassword, INTERNET_SERVICE_HTTP,
-                                           0, dwContext));
+    m_hConnection.reset(::InternetConnectW(pSession->handle(), pstrServer ? pstrServer : L"",
+                                           nPort, pstrUserName, pstrPassword,
+                                           INTERNET_SERVICE_HTTP, 0, dwContext));
     if (!m_hConnection)
         AfxThrowInternetException(m_dwContext, ::GetLastError());
 }
@@ -32,8 +32,7 @@ CHttpFile* CHttpConnection::OpenRequest(const wchar_t* pstrVerb, const wchar_t* 
                                                      dwFlags, dwContext));
     if (!hRequest)
         AfxThrowInternetException(dwContext, ::GetLastError());
-    return new CHttpFile(std::move(hRequest), pstrObjectName ? pstrObjectName : L"",
-                         m_strServer, verb, dwContext);
+    return new CHttpFile(std::move(hRequest), dwContext);
 }
 
 void CHttpConnection::Close()

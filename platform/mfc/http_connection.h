@@ -4,7 +4,6 @@
 #include "platform/mfc/internet_handle.h"
 #include "platform/mfc/object.h"
 
-#include <string>
 
 class CHttpFile;
 class CInternetSession;
@@ -31,7 +30,5 @@ public:
 
 private:
     UniqueInternetHandle m_hConnection;
-    std::wstring m_strServer;
-    INTERNET_PORT m_nPort;
     DWORD_PTR m_dwContext;
 };

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <utility>
 
-CInternetFile::CInternetFile(UniqueInternetHandle hFile, std::wstring strObject,
-                             DWORD_PTR dwContext)
-    : m_hFile(std::move(hFile)), m_strObject(std::move(strObject)), m_dwContext(dwContext)
+CInternetFile::CInternetFile(UniqueInternetHandle hFile, DWORD_PTR dwContext)
+    : m_hFile(std::move(hFile)), m_dwContext(dwContext)
 {
 }
 
@@ -115,10 +114,8 @@ void CInternetFile::Close()
     m_bEndOfBody = false;
 }
 
-CHttpFile::CHttpFile(UniqueInternetHandle hFile, std::wstring strObject, std::wstring strServer,
-                     std::wstring strVerb, DWORD_PTR dwContext)
-    : CInternetFile(std::move(hFile), std::move(strObject), dwContext),
-      m_strServer(std::move(strServer)), m_strVerb(std::move(strVerb))
+CHttpFile::CHttpFile(UniqueInternetHandle hFile, DWORD_PTR dwContext)
+    : CInternetFile(std::move(hFile), dwContext)
 {
 }
 

@@ -17,7 +17,7 @@ class CInternetFile : public CObject {
 public:
     static constexpr DWORD kReadBlockSize = 64 * 1024;
 
-    CInternetFile(UniqueInternetHandle hFile, std::wstring strObject, DWORD_PTR dwContext);
+    CInternetFile(UniqueInternetHandle hFile, DWORD_PTR dwContext);
     ~CInternetFile() override;
     CInternetFile(const CInternetFile&) = delete;
     CInternetFile& operator=(const CInternetFile&) = delete;
@@ -35,7 +35,6 @@ protected:
     virtual bool BodyComplete(ULONGLONG nReceived) const;
 
     UniqueInternetHandle m_hFile;
-    std::wstring m_strObject;
     DWORD_PTR m_dwContext;
 
 private:
@@ -54,8 +53,7 @@ private:
 
 class CHttpFile : public CInternetFile {
 public:
-    CHttpFile(UniqueInternetHandle hFile, std::wstring strObject, std::wstring strServer,
-              std::wstring strVerb, DWORD_PTR dwContext);
+    CHttpFile(UniqueInternetHandle hFile, DWORD_PTR dwContext);
 
     // HttpAddRequestHeadersW with the text's own length; the result is passed back.
     BOOL AddRequestHeaders(const std::wstring& strHeaders,
@@ -68,8 +66,4 @@ public:
 
 protected:
     bool BodyComplete(ULONGLONG nReceived) const override;
-
-private:
-    std::wstring m_strServer;
-    std::wstring m_strVerb;
 };
