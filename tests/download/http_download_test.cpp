@@ -276,6 +276,15 @@ TEST_F(HttpDownloadTest, LocalFileThatCannotBeCreatedGivesSevenAfterTheStatus)
     EXPECT_EQ(ReadFileBytes(m_scratch / L"plainfile"), "x");
 }
 
+TEST_F(HttpDownloadTest, FailedLocalWriteGivesEight)
+{
+    ASSERT_TRUE(ServeFile(L"eight.bin", PatternBytes(0, 4000)));
+    EXPECT_EQ(Download(2, HttpServerUrl(L"/eight.bin"), HttpServerFullFile()), 8);
+    // The first chunk could not be written: it is neither counted nor reported.
+    ExpectOnlyFinalReport(2, 8);
+    EXPECT_EQ(Added(), 0);
+}
+
 TEST_F(HttpDownloadTest, MissingFoldersAreCreatedWhateverTheSeparator)
 {
     ASSERT_TRUE(ServeFile(L"deep.bin", PatternBytes(5, 100)));

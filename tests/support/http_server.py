@@ -16,6 +16,7 @@ Protocol, through the folder DIR (Wine sees it as Z: followed by the host path):
                        ("Name: value", in the order received) and one empty line.
   DIR/connections.log  one line "connection" per accepted TCP connection, also those
                        that never send a request.
+  DIR/full             a link to /dev/full: a file every write to which fails (disk full).
 
 Special paths (anything after the listed parts is ignored, so a test may append a
 file name; N, M are decimal):
@@ -153,6 +154,9 @@ def main():
 
     root = os.path.abspath(args.dir)
     os.makedirs(os.path.join(root, "www"), exist_ok=True)
+    full = os.path.join(root, "full")
+    if not os.path.lexists(full) and os.path.exists("/dev/full"):
+        os.symlink("/dev/full", full)
     server = Server(root, args.port, args.no_store)
 
     # Bounded even when the caller dies without stopping us (a killed test run).

@@ -70,6 +70,11 @@ bool ServeFile(const std::wstring& relativePath, const std::string& bytes)
     return WriteFileBytes(path, bytes);
 }
 
+std::wstring HttpServerFullFile()
+{
+    return ServerDir() + L"\\full";
+}
+
 std::vector<RecordedRequest> HttpServerRequests()
 {
     std::vector<RecordedRequest> requests;

@@ -24,6 +24,8 @@ std::wstring HttpServerWwwDir();
 // Writes bytes to HttpServerWwwDir() + "\" + relative path, making its folders.
 bool ServeFile(const std::wstring& relativePath, const std::string& bytes);
 std::vector<RecordedRequest> HttpServerRequests();
+// A file in the server's folder that opens for writing but fails every write (disk full).
+std::wstring HttpServerFullFile();
 // TCP connections accepted so far, also those that sent no request.
 int HttpServerConnections();
 // The server's generated body: byte i is (i * 7 + 3) mod 256, for i from start.
