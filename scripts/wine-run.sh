@@ -19,7 +19,8 @@ done
 [ $# -gt 0 ] || { echo "usage: wine-run.sh [--prefix DIR] [--locale L] [--x11] prog [args]" >&2; exit 2; }
 
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy FTP_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY
-export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono/Gecko installers; a crashing program ends at once instead of waiting in winedbg.
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export LANG=$locale LC_ALL=$locale
 
 mkdir -p "$(dirname "$prefix")"
@@ -34,8 +35,6 @@ if [ ! -f "$prefix/.ready" ]; then
       if [ $x11 -eq 0 ]; then
         wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
       fi
-      # A crashing test program ends at once instead of waiting in the debugger.
-      wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
       wineserver -w
       touch "$prefix/.ready"
     fi
