@@ -154,9 +154,11 @@ void CUpdateWnd::OnProgress(int nType, int nResult, int nTotal, int nDone, int n
 void CUpdateWnd::OnDone()
 {
     try {
-        GetPaintManager().PostToUI([this] { SelectPage(2); });
+        // The manifest goes first: once the finish page shows, a click may end the
+        // process at once.
         std::wstring manifest = m_strRunTargetDir + L"\\update.xml";
         ::DeleteFileW(manifest.c_str());
+        GetPaintManager().PostToUI([this] { SelectPage(2); });
     } catch (...) {
     }
 }
