@@ -49,6 +49,25 @@ public:
     bool RunInProgress() const { return m_runGate.IsBusy(); }
 
 private:
+    // The latest file report not yet shown. Reports only overwrite it; one hand-over to
+    // the UI thread is pending at a time, so a flood of reports costs the reporting
+    // thread a lock and a copy each, and the page shows the last one made. A done
+    // report closes the epoch: what was pending is shown with its page change.
+    struct ProgressReport {
+        int nTotal = 0;
+        int nDone = 0;
+        int nStartTime = 0;
+        int nNow = 0;
+        std::string strName;
+    };
+    struct ProgressSlot {
+        ProgressReport report;
+        bool bPending = false;
+        unsigned nEpoch = 0;
+    };
+    void ApplyPendingProgress(unsigned nEpoch);
+    void ShowProgress(const ProgressReport& report);
+
     void SelectPage(int nPage);
     void ChooseFolder();
     void StartInstall();
@@ -72,6 +91,8 @@ private:
     // manifest, the files and the manifest's deletion all stay in one folder even when
     // another folder is chosen meanwhile.
     std::wstring m_strRunTargetDir;
+    std::mutex m_progressLock;
+    ProgressSlot m_progress;
 };
 
 // The configuration-failure box: formats with the system's narrow formatter into

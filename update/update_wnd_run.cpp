@@ -15,9 +15,6 @@
 
 namespace {
 
-// PostToUI tag of the progress settings: a pending one is replaced by a newer one.
-const UINT_PTR kProgressTag = 1;
-
 // A thread object that may be let go of while its thread still runs: dropping the last
 // owner detaches the thread instead of ending the process.
 std::shared_ptr<std::thread> MakeThread(std::unique_ptr<std::thread> thread)
@@ -129,23 +126,24 @@ void CUpdateWnd::OnProgress(int nType, int nResult, int nTotal, int nDone, int n
         }
         if (nType != 2)
             return;
-        ProgressTexts texts = BuildProgressTexts(nTotal, nDone, nStartTime, CurrentTimeSeconds32());
-        int value = ClampToInt(texts.nPercent);
-        std::wstring file = AnsiToWide(strName);
-        std::wstring pos = AnsiToWide(texts.strPercentA);
-        std::wstring tip = AnsiToWide(texts.strTipA);
-        GetPaintManager().PostToUI(
-            [this, value, file, pos, tip] {
-                if (CSliderUI* slider = static_cast<CSliderUI*>(FindControl(L"slr_progress")))
-                    slider->SetValue(value);
-                if (CControlUI* label = FindControl(L"progress_file"))
-                    label->SetText(file);
-                if (CControlUI* label = FindControl(L"progress_pos"))
-                    label->SetText(pos);
-                if (CControlUI* label = FindControl(L"progress_tip"))
-                    label->SetText(tip);
-            },
-            kProgressTag);
+        const int now = CurrentTimeSeconds32();
+        bool bPost = false;
+        unsigned epoch = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_progressLock);
+            ProgressReport& report = m_progress.report;
+            report.nTotal = nTotal;
+            report.nDone = nDone;
+            report.nStartTime = nStartTime;
+            report.nNow = now;
+            report.strName = strName;
+            if (!m_progress.bPending) {
+                m_progress.bPending = bPost = true;
+                epoch = m_progress.nEpoch;
+            }
+        }
+        if (bPost)
+            GetPaintManager().PostToUI([this, epoch] { ApplyPendingProgress(epoch); });
     } catch (...) {
         // A report must never fail the engine's thread.
     }
@@ -154,11 +152,50 @@ void CUpdateWnd::OnProgress(int nType, int nResult, int nTotal, int nDone, int n
 void CUpdateWnd::OnDone()
 {
     try {
+        std::shared_ptr<ProgressReport> last;
+        {
+            std::lock_guard<std::mutex> lock(m_progressLock);
+            if (m_progress.bPending)
+                last = std::make_shared<ProgressReport>(m_progress.report);
+            m_progress.bPending = false;
+            ++m_progress.nEpoch;
+        }
         // The manifest goes first: once the finish page shows, a click may end the
         // process at once.
         std::wstring manifest = m_strRunTargetDir + L"\\update.xml";
         ::DeleteFileW(manifest.c_str());
-        GetPaintManager().PostToUI([this] { SelectPage(2); });
+        GetPaintManager().PostToUI([this, last] {
+            if (last)
+                ShowProgress(*last);
+            SelectPage(2);
+        });
     } catch (...) {
     }
+}
+
+void CUpdateWnd::ApplyPendingProgress(unsigned nEpoch)
+{
+    ProgressReport report;
+    {
+        std::lock_guard<std::mutex> lock(m_progressLock);
+        // A done report since then has shown this epoch's last report itself.
+        if (!m_progress.bPending || m_progress.nEpoch != nEpoch)
+            return;
+        report = m_progress.report;
+        m_progress.bPending = false;
+    }
+    ShowProgress(report);
+}
+
+void CUpdateWnd::ShowProgress(const ProgressReport& report)
+{
+    ProgressTexts texts = BuildProgressTexts(report.nTotal, report.nDone, report.nStartTime, report.nNow);
+    if (CSliderUI* slider = static_cast<CSliderUI*>(FindControl(L"slr_progress")))
+        slider->SetValue(ClampToInt(texts.nPercent));
+    if (CControlUI* label = FindControl(L"progress_file"))
+        label->SetText(AnsiToWide(report.strName));
+    if (CControlUI* label = FindControl(L"progress_pos"))
+        label->SetText(AnsiToWide(texts.strPercentA));
+    if (CControlUI* label = FindControl(L"progress_tip"))
+        label->SetText(AnsiToWide(texts.strTipA));
 }
