@@ -147,33 +147,36 @@ void CContainerUI::DoPaint(HDC hDC, const RECT& rcPaint)
     ::RestoreDC(hDC, saved);
 }
 
-LPCWSTR CVerticalLayoutUI::GetClass() const
-{
-    return L"VerticalLayout";
-}
-
-void CVerticalLayoutUI::SetPos(RECT rc)
+void CContainerUI::LayoutInLine(RECT rc, bool vertical)
 {
     CControlUI::SetPos(rc);
     RECT inner = InnerRect(m_rcItem);
     SIZE avail = {inner.right - inner.left, inner.bottom - inner.top};
+    // Main axis is the stacking direction, cross axis the other one.
+    auto mainOf = [vertical](SIZE& sz) -> LONG& { return vertical ? sz.cy : sz.cx; };
+    auto crossOf = [vertical](SIZE& sz) -> LONG& { return vertical ? sz.cx : sz.cy; };
+    auto padBefore = [vertical](const RECT& p) { return vertical ? p.top : p.left; };
+    auto padAfter = [vertical](const RECT& p) { return vertical ? p.bottom : p.right; };
+    auto crossBefore = [vertical](const RECT& p) { return vertical ? p.left : p.top; };
+    auto crossAfter = [vertical](const RECT& p) { return vertical ? p.right : p.bottom; };
 
     int fixed = 0, adjustables = 0;
     for (CControlUI* c : m_items) {
         if (!c->IsVisible() || c->IsFloat())
             continue;
         SIZE sz = c->EstimateSize(avail);
-        if (sz.cy == 0)
+        if (mainOf(sz) == 0)
             ++adjustables;
         else
-            fixed += sz.cy;
-        fixed += c->GetPadding().top + c->GetPadding().bottom;
+            fixed += mainOf(sz);
+        fixed += padBefore(c->GetPadding()) + padAfter(c->GetPadding());
     }
-    int left = avail.cy - fixed;
+    int left = mainOf(avail) - fixed;
     if (left < 0)
         left = 0;
 
-    int y = inner.top;
+    int pos = vertical ? inner.top : inner.left;
+    const int crossStart = vertical ? inner.left : inner.top;
     for (CControlUI* c : m_items) {
         if (!c->IsVisible())
             continue;
@@ -183,20 +186,34 @@ void CVerticalLayoutUI::SetPos(RECT rc)
         }
         const RECT& pad = c->GetPadding();
         SIZE sz = c->EstimateSize(avail);
-        if (sz.cy == 0) {
+        if (mainOf(sz) == 0) {
             // The last flexible child takes what division left over.
-            sz.cy = left / adjustables;
-            left -= sz.cy;
+            mainOf(sz) = left / adjustables;
+            left -= mainOf(sz);
             --adjustables;
         }
-        if (sz.cx == 0)
-            sz.cx = avail.cx - pad.left - pad.right;
-        if (sz.cx < 0)
-            sz.cx = 0;
-        y += pad.top;
-        c->SetPos(RECT{inner.left + pad.left, y, inner.left + pad.left + sz.cx, y + sz.cy});
-        y += sz.cy + pad.bottom;
+        if (crossOf(sz) == 0)
+            crossOf(sz) = crossOf(avail) - crossBefore(pad) - crossAfter(pad);
+        if (crossOf(sz) < 0)
+            crossOf(sz) = 0;
+        pos += padBefore(pad);
+        const int cross = crossStart + crossBefore(pad);
+        if (vertical)
+            c->SetPos(RECT{cross, pos, cross + sz.cx, pos + sz.cy});
+        else
+            c->SetPos(RECT{pos, cross, pos + sz.cx, cross + sz.cy});
+        pos += mainOf(sz) + padAfter(pad);
     }
+}
+
+LPCWSTR CVerticalLayoutUI::GetClass() const
+{
+    return L"VerticalLayout";
+}
+
+void CVerticalLayoutUI::SetPos(RECT rc)
+{
+    LayoutInLine(rc, true);
 }
 
 LPCWSTR CHorizontalLayoutUI::GetClass() const
@@ -206,46 +223,5 @@ LPCWSTR CHorizontalLayoutUI::GetClass() const
 
 void CHorizontalLayoutUI::SetPos(RECT rc)
 {
-    CControlUI::SetPos(rc);
-    RECT inner = InnerRect(m_rcItem);
-    SIZE avail = {inner.right - inner.left, inner.bottom - inner.top};
-
-    int fixed = 0, adjustables = 0;
-    for (CControlUI* c : m_items) {
-        if (!c->IsVisible() || c->IsFloat())
-            continue;
-        SIZE sz = c->EstimateSize(avail);
-        if (sz.cx == 0)
-            ++adjustables;
-        else
-            fixed += sz.cx;
-        fixed += c->GetPadding().left + c->GetPadding().right;
-    }
-    int left = avail.cx - fixed;
-    if (left < 0)
-        left = 0;
-
-    int x = inner.left;
-    for (CControlUI* c : m_items) {
-        if (!c->IsVisible())
-            continue;
-        if (c->IsFloat()) {
-            PlaceFloat(c, m_rcItem);
-            continue;
-        }
-        const RECT& pad = c->GetPadding();
-        SIZE sz = c->EstimateSize(avail);
-        if (sz.cx == 0) {
-            sz.cx = left / adjustables;
-            left -= sz.cx;
-            --adjustables;
-        }
-        if (sz.cy == 0)
-            sz.cy = avail.cy - pad.top - pad.bottom;
-        if (sz.cy < 0)
-            sz.cy = 0;
-        x += pad.left;
-        c->SetPos(RECT{x, inner.top + pad.top, x + sz.cx, inner.top + pad.top + sz.cy});
-        x += sz.cx + pad.right;
-    }
+    LayoutInLine(rc, false);
 }

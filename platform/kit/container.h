@@ -38,6 +38,8 @@ protected:
     // Rectangle left for the children once the inset is taken off.
     RECT InnerRect(const RECT& rc) const;
     void PlaceFloat(CControlUI* pControl, const RECT& rcOuter);
+    // Stacks the children along one axis: fixed sizes first, the rest shared out.
+    void LayoutInLine(RECT rc, bool vertical);
 
     std::vector<CControlUI*> m_items;
     RECT m_rcInset = {0, 0, 0, 0};
