@@ -220,3 +220,25 @@ TEST(UpdateProgram, MissingKeyLibraryShowsItsBoxTwiceAndEndsOnFinishPage)
     ASSERT_TRUE(WaitUntil([&] { return install.ProductStarts().size() == 2; }, 10000));
     EXPECT_EQ(watcher.Boxes().size(), 2u);
 }
+
+TEST(UpdateProgram, EscDuringARunEndsTheProgramAtOnce)
+{
+    InstallFolder install;
+    ASSERT_TRUE(WriteFileBytes(install / L"slow.bin", "old"));
+    // The archive takes about five seconds to arrive.
+    std::string manifest = "<UpdateFiles><File><Name>slow.bin</Name><Url>" + WideToUtf8(HttpServerUrl(L"")) +
+                           "/_pieces/1000,1000,1000,1000,1000,1000/1000/</Url><Dir></Dir>"
+                           "<MD5>00000000000000000000000000000000</MD5><Length>6000</Length></File></UpdateFiles>";
+    ASSERT_TRUE(ServeFile(L"e2e\\update.xml", manifest));
+
+    ChildProcess update(L"\"" + (install / L"update.exe") + L"\"", install.path());
+    ASSERT_TRUE(update.started());
+    ASSERT_TRUE(WaitUntil([] { return CountRequests("/_pieces/1000,1000,1000,1000,1000,1000/") == 1; }, 15000));
+    HWND hwnd = UpdateWindowOf(update.pid());
+    ASSERT_NE(hwnd, nullptr);
+    DWORD before = ::GetTickCount();
+    ::PostMessageW(hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(update.Wait(10000), 0u);
+    EXPECT_LT(::GetTickCount() - before, 3000u) << "nothing waits for the download";
+    EXPECT_EQ(ReadFileBytes(install / L"slow.bin"), "old");
+}
