@@ -162,8 +162,13 @@ done < "$work/demo-expected.txt"
 leftovers=$(cd "$install" && find . -name 'temp.pak' -o -name '*.tmp' -o -name update.xml)
 [ -z "$leftovers" ] || { echo "left behind: $leftovers"; status=1; }
 
+stopped=1
+kill -0 "$product_pid" 2>/dev/null && stopped=0
 wait_for 100 started_times 2 || true
-if [ "$(starts)" -ge 2 ]; then
+if [ $stopped -eq 0 ]; then
+  echo "  the running product was NOT stopped"
+  status=1
+elif [ "$(starts)" -ge 2 ]; then
   echo "  the product was stopped for the update and started again from $install_win"
 else
   echo "  the product was NOT started again"
