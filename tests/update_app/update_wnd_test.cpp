@@ -3,6 +3,7 @@
 // a scratch folder and runs from there, so the start-up's run (which updates and deletes
 // in the program's folder) stays inside that folder. One window serves every test, in
 // order; the last one closes it.
+#include "common/process_kill.h"
 #include "common/text_convert.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_support.h"
@@ -373,19 +374,26 @@ TEST(UpdateWindow, InstallClickDuringRunWaitsForItWithoutBlocking)
     EXPECT_FALSE(FileExists(chosen + L"\\temp.pak"));
 }
 
-TEST(UpdateWindow, ReportsAfterCloseChangeNothing)
+TEST(UpdateWindow, FinishButtonStartsProductFromProgramFolderThenLateReportsChangeNothing)
 {
-    ShowPage(1);
+    ASSERT_NE(g_wnd->TargetDir(), ProgramFolder()) << "the runs updated the chosen folder";
+    ShowPage(2);
     std::wstring file = Text(L"progress_file");
-    ClickControl(L"btn_close");
-    ASSERT_TRUE(PumpUntil([] { return !::IsWindow(g_wnd->GetHWND()); }, 5000));
+    const std::wstring product = EnvW(kChildMark);
+    ClickControl(L"btn_exec");
+    ASSERT_TRUE(PumpUntil([] { return !::IsWindow(g_wnd->GetHWND()); }, 5000)) << "the window closes";
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(ProgramFolder() + L"\\" + product + L".starts"); }, 10000));
+    EXPECT_EQ(ReadFileBytes(ProgramFolder() + L"\\" + product + L".starts"),
+              WideToUtf8(ProgramFolder() + L"\\" + product) + "\n");
+    KillProcessesByName(product.c_str());
+
     ReportFromWorker([] {
         g_wnd->OnProgress(2, 0, 100, 50, 0, "late.dat");
         g_wnd->OnDone();
     });
     PumpFor(200);
     EXPECT_EQ(Text(L"progress_file"), file);
-    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Page(), 2);
 }
 
 namespace {
@@ -402,14 +410,19 @@ int RunFromScratch()
         std::fprintf(stderr, "cannot lay out %s\n", WideToAnsi(scratch.path()).c_str());
         return 1;
     }
-    std::string config = R"({"product_param": {"main_process": "wndtest_product_)" +
-                         std::to_string(::GetCurrentProcessId()) + R"(.exe"},
+    const std::wstring product = L"wndtest_product_" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
+    if (!CopyFileTo(BuildDir() + L"\\bin\\product_stub.exe", scratch / product)) {
+        std::fprintf(stderr, "cannot copy the product stand-in\n");
+        return 1;
+    }
+    std::string config = R"({"product_param": {"main_process": ")" + WideToUtf8(product) + R"("},
         "relate_url": {"user_agreement": "http://127.0.0.1:1/agreement"},
         "end_option": [{}, {}, {"update_options": 1, "update_url": ")" +
                          WideToUtf8(HttpServerUrl(L"/wnd")) + R"("}]})";
     WriteConfigDb(scratch / L"config.db", config);
 
-    ::SetEnvironmentVariableW(kChildMark, L"1");
+    // The copy learns the product's name from its mark.
+    ::SetEnvironmentVariableW(kChildMark, product.c_str());
     std::wstring commandLine = L"\"" + copy + L"\"";
     int argc = 0;
     LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
