@@ -325,6 +325,39 @@ TEST_F(DelvaneProgram, UninstallsTheProductAsAUserDoes)
         ::DeleteFileW(s.c_str());
 }
 
+TEST_F(DelvaneProgram, CloseDuringTheRunEndsAtOnce)
+{
+    std::wstring sign = UniqueName(L"e2esign"), name = UniqueName(L"E2E");
+    std::wstring exe = PlaceUninstaller(L"Delvane.exe", ConfigJson(L"brt_e2e_none.exe", name, sign));
+    std::vector<std::wstring> tree;
+    for (int d = 0; d < 20; ++d) {
+        std::wstring folder = L"d" + std::to_wstring(d) + L"\\";
+        tree.push_back(folder);
+        for (int f = 0; f < 50; ++f)
+            tree.push_back(folder + L"f" + std::to_wstring(f));
+    }
+    MakeTree(install, tree);
+    UninstallEntry entry(sign);
+    entry.SetString(L"InstallLocation", install);
+    std::wstring shortcut = FolderOf(CSIDL_DESKTOPDIRECTORY) + L"\\" + name + L".lnk";
+    WriteFileBytes(shortcut, "lnk");
+
+    ASSERT_EQ(Start(exe)->Wait(15000), 0u);
+    HWND wizard = WaitForWizard(copy);
+    ASSERT_NE(wizard, nullptr);
+    HANDLE process = OpenForWait(wizard);
+    PostClick(wizard, kUninstallButton);
+    PostClick(wizard, kStartButton);
+    PostClick(wizard, kCloseButton);
+    // Nothing waits for the uninstall thread, which is still in its pause or its walks.
+    EXPECT_EQ(WaitForExit(process, 3000), 0u);
+    EndProcess(process);
+    EXPECT_TRUE(FileExists(install));
+    EXPECT_TRUE(entry.Exists());
+    EXPECT_TRUE(FileExists(shortcut));
+    ::DeleteFileW(shortcut.c_str());
+}
+
 TEST_F(DelvaneProgram, SwitchAnywhereOpensTheWizardInPlace)
 {
     std::wstring exe = PlaceUninstaller(L"Delvane.exe", ConfigJson(L"x.exe", L"X", UniqueName(L"absent")));

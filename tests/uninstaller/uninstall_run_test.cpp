@@ -227,21 +227,28 @@ TEST(UninstallRun, FullRuns)
         bool missingFolder;
         bool subkey;
         bool holdFile;
+        bool foreignName;  // the folder's name has a character code page 936 lacks
         bool folderGone;
         bool entryGone;
     } cases[] = {
-        {"plain", L"", false, false, false, true, true},
-        {"trailing backslash", L"\\", false, false, false, true, true},
-        {"dot steps", L"\\data\\..", false, false, false, true, true},
-        {"folder no longer there", L"", true, false, false, true, true},
-        {"entry with a subkey", L"", false, true, false, true, false},
-        {"file still in use", L"", false, false, true, false, true},
+        {"plain", L"", false, false, false, false, true, true},
+        {"trailing backslash", L"\\", false, false, false, false, true, true},
+        {"dot steps", L"\\data\\..", false, false, false, false, true, true},
+        {"folder no longer there", L"", true, false, false, false, true, true},
+        {"entry with a subkey", L"", false, true, false, false, true, false},
+        {"file still in use", L"", false, false, true, false, false, true},
+        {"name outside the code page", L"", false, false, false, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         InstalledProduct installed(L"full");
         if (c.missingFolder)
             RemoveTree(installed.folder);
+        if (c.foreignName) {
+            std::wstring foreign = installed.scratch / L"app\x0E01";
+            ASSERT_TRUE(::MoveFileW(installed.folder.c_str(), foreign.c_str()));
+            installed.folder = foreign;
+        }
         installed.entry.SetString(L"InstallLocation", installed.folder + c.locationSuffix);
         installed.entry.SetString(L"DisplayName", installed.name);
         if (c.subkey)
@@ -260,13 +267,17 @@ TEST(UninstallRun, FullRuns)
         RunUninstall(installed.Settings(), reports);
         EXPECT_FALSE(installed.product->Running());
         EXPECT_EQ(reports.doneCount(), 1);
-        EXPECT_EQ(reports.progress().size(), c.missingFolder ? 0u : 5u);
-        if (!c.missingFolder) {
+        bool walked = !c.missingFolder && !c.foreignName;
+        EXPECT_EQ(reports.progress().size(), walked ? 5u : 0u);
+        if (walked) {
             EXPECT_EQ(reports.progress().back().percent, 100);
         }
         EXPECT_EQ(!FileExists(installed.folder), c.folderGone);
         if (c.holdFile) {
             EXPECT_EQ(ListTree(installed.folder), (std::vector<std::wstring>{L"data\\", L"data\\a.dat"}));
+        }
+        if (c.foreignName) {
+            EXPECT_EQ(ListTree(installed.folder).size(), kInstallTree.size());
         }
         EXPECT_EQ(!installed.entry.Exists(), c.entryGone);
         EXPECT_EQ(installed.shortcuts.OwnLeft(), c.entryGone ? 0 : 3);
