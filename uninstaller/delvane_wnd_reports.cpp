@@ -10,6 +10,7 @@ namespace {
 
 // Piled-up progress collapses to the latest; the finish page is queued behind it.
 const UINT_PTR kProgressTag = 1;
+const int kPageFinish = 3;
 
 }  // namespace
 
@@ -39,5 +40,5 @@ void CDelvaneWnd::ReportDeleteProgress(const std::wstring& path, int percent)
 
 void CDelvaneWnd::ReportUninstallDone()
 {
-    m_pm.PostToUI([] { g_pWizardTab->SelectItem(3); });
+    m_pm.PostToUI([] { g_pWizardTab->SelectItem(kPageFinish); });
 }

@@ -1,6 +1,7 @@
 // The two walks over the install folder: count first, then delete with one report per file.
-// A folder or link whose search cannot start safely is treated like one that cannot be
-// listed, and a link to a folder is never entered, so nothing outside the tree is touched.
+// A folder too long for its search pattern is left like one whose search cannot start, and
+// a junction or symbolic link to a folder is never entered, so nothing outside the tree
+// is touched through it.
 #include "uninstaller/tree_delete.h"
 
 #include "common/text_convert.h"
@@ -40,7 +41,8 @@ bool IsSubFolder(const WIN32_FIND_DATAA& data, const std::string& path)
     return !IsFolderLink(data) && DirectoryExists(path);
 }
 
-// Runs onEntry(path, isFolder) for each entry of folder; false when the search cannot start.
+// Runs onEntry(path, isFolder, isLink) for each entry of folder; false when the search
+// cannot start.
 template <typename OnEntry>
 bool WalkFolder(const std::string& folder, OnEntry onEntry)
 {
