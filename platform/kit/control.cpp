@@ -104,9 +104,9 @@ void CControlUI::SetBkColor(DWORD argb)
     Invalidate();
 }
 
-void CControlUI::SetBkImage(const std::wstring& spec)
+void CControlUI::SetBkImage(const std::wstring& desc)
 {
-    m_bkImage = ParseImageSpec(spec);
+    m_bkImage = ParseImageSpec(desc);
     Invalidate();
 }
 

@@ -54,7 +54,7 @@ public:
 
     DWORD GetBkColor() const { return m_dwBkColor; }
     void SetBkColor(DWORD argb);
-    void SetBkImage(const std::wstring& spec);
+    void SetBkImage(const std::wstring& desc);
 
     // Tree.
     CPaintManagerUI* GetManager() const { return m_pManager; }

@@ -55,29 +55,29 @@ int ClampToInt(long long v)
 
 ImageSpec ParseImageSpec(const std::wstring& value)
 {
-    ImageSpec spec;
+    ImageSpec desc;
     if (value.find(L'=') == std::wstring::npos) {
-        spec.file = value;
-        while (!spec.file.empty() && iswspace(spec.file.back()))
-            spec.file.pop_back();
-        while (!spec.file.empty() && iswspace(spec.file.front()))
-            spec.file.erase(0, 1);
-        return spec;
+        desc.file = value;
+        while (!desc.file.empty() && iswspace(desc.file.back()))
+            desc.file.pop_back();
+        while (!desc.file.empty() && iswspace(desc.file.front()))
+            desc.file.erase(0, 1);
+        return desc;
     }
     size_t pos = 0;
     std::wstring key, v;
     while (NextPair(value, pos, key, v)) {
         if (key == L"file" || key == L"res") {
-            spec.file = v;
+            desc.file = v;
         } else if (key == L"source") {
-            spec.source = ParseRect(v);
-            spec.hasSource = true;
+            desc.source = ParseRect(v);
+            desc.hasSource = true;
         } else if (key == L"dest") {
-            spec.dest = ParseRect(v);
-            spec.hasDest = true;
+            desc.dest = ParseRect(v);
+            desc.hasDest = true;
         }
     }
-    return spec;
+    return desc;
 }
 
 DWORD ParseColor(const std::wstring& value)
