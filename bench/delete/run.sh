@@ -5,12 +5,9 @@
 #   bench/delete/run.sh [BUILD_DIR]   (default: build)   target: walks <= 1.5x rd
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-5}
+source "$here/../common.sh"
 folders=${BENCH_FOLDERS:-200}
 per_folder=${BENCH_FILES_PER_FOLDER:-100}
-wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
 exe=$build/bench/delete_bench.exe
 [ -f "$exe" ] || ninja -C "$build" delete_bench >/dev/null
 "${wine_run[@]}" cmd /c ver >/dev/null 2>&1   # prefix ready, wineserver up
@@ -35,7 +32,6 @@ for d in range(folders):
 PY
 }
 
-now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 min() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
 

@@ -6,11 +6,8 @@
 # as with an ordinary server; BENCH_NO_STORE=1 forbids that, to time the transfer alone.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-5}
+source "$here/../common.sh"
 size=${BENCH_SIZE:-67108864}
-wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
 exe=$build/bench/download_bench.exe
 [ -f "$exe" ] || ninja -C "$build" download_bench >/dev/null
 
@@ -23,7 +20,10 @@ fi
 server_dir=$(mktemp -d "${TMPDIR:-/tmp}/bench-http.XXXXXX")
 server_pid=
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null || true
+  fi
   rm -rf "$server_dir"
 }
 trap cleanup EXIT
@@ -37,9 +37,8 @@ for _ in $(seq 100); do [ -s "$server_dir/port" ] && break; sleep 0.1; done
 port=$(cat "$server_dir/port")
 url=http://127.0.0.1:$port/payload.bin
 out=$data/out.bin
-winout="Z:$(echo "$out" | tr / '\\')"
+winout=$(to_win "$out")
 
-now() { date +%s.%N; }
 best() {  # best of $runs runs of "$@", seconds
   local b=""
   for _ in $(seq "$runs"); do

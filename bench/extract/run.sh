@@ -4,10 +4,7 @@
 #   bench/extract/run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-5}
-wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
+source "$here/../common.sh"
 exe=$build/bench/extract_bench.exe
 [ -f "$exe" ] || ninja -C "$build" extract_bench >/dev/null
 
@@ -20,9 +17,7 @@ if [ ! -f "$archive" ]; then
 fi
 out_ours=$data/out-ours
 out_ref=$data/out-7zz
-to_win() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
-now() { date +%s.%N; }
 elapsed() {  # seconds taken by "$@" after a fresh, empty folder $1
   local dir=$1; shift
   rm -rf "$dir"; mkdir -p "$dir"; sync
@@ -30,7 +25,6 @@ elapsed() {  # seconds taken by "$@" after a fresh, empty folder $1
   t0=$(now); "$@" >/dev/null; t1=$(now)
   echo "$t0 $t1" | awk '{print $2 - $1}'
 }
-minimum() { echo "$1 $2" | awk '{print ($2 == "" || $1 < $2) ? $1 : $2}'; }
 
 cat "$archive" >/dev/null
 "${wine_run[@]}" "$exe" "$(to_win "$archive")" "$(to_win "$out_ours")" >/dev/null

@@ -4,10 +4,7 @@
 #   bench/md5/run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-5}
-wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
+source "$here/../common.sh"
 exe=$build/bench/md5_bench.exe
 [ -f "$exe" ] || ninja -C "$build" md5_bench >/dev/null
 
@@ -17,15 +14,13 @@ mkdir -p "$data"
 if [ ! -f "$file" ] || [ "$(stat -c %s "$file")" -ne 268435456 ]; then
   head -c 268435456 /dev/urandom >"$file"
 fi
-winpath="Z:$(echo "$file" | tr / '\\')"
+winpath=$(to_win "$file")
 
-now() { date +%s.%N; }
 elapsed() {  # seconds taken by "$@"
   local t0 t1
   t0=$(now); "$@" >/dev/null; t1=$(now)
   echo "$t0 $t1" | awk '{print $2 - $1}'
 }
-minimum() { echo "$1 $2" | awk '{print ($2 == "" || $1 < $2) ? $1 : $2}'; }
 
 cat "$file" >/dev/null                      # page cache
 "${wine_run[@]}" "$exe" "$winpath" >/dev/null  # wineserver up, prefix ready

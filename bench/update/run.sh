@@ -5,50 +5,12 @@
 #   bench/update/run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-5}
-wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
+source "$here/../common.sh"
 exe=$build/bin/headless_update.exe
 [ -f "$exe" ] || ninja -C "$build" headless_update >/dev/null
 
-data=$build/bench-data/update
-srv=$data/server
-if [ ! -f "$data/ready" ]; then
-  rm -rf "$data" && mkdir -p "$data/src" "$srv/www/files" "$data/stage"
-  python3 "$here/make_data.py" "$data/src"
-  for f in "$data"/src/*.bin; do
-    name=$(basename "$f")
-    cp "$f" "$data/stage/$name.tmp"
-    (cd "$data/stage" && 7zz a -t7z -bso0 -bsp0 "$srv/www/files/$name" "$name.tmp")
-    rm "$data/stage/$name.tmp"
-  done
-  touch "$data/ready"
-fi
-
-rm -f "$srv/port" "$srv"/*.log
-python3 "$root/tests/support/http_server.py" --dir "$srv" --lifetime 900 &
-server_pid=$!
-stop_server() {
-  local rc=$?
-  kill "$server_pid" 2>/dev/null
-  wait "$server_pid" 2>/dev/null || true
-  exit $rc
-}
-trap stop_server EXIT
-for _ in $(seq 100); do [ -s "$srv/port" ] && break; sleep 0.1; done
-port=$(cat "$srv/port")
-base=http://127.0.0.1:$port
-
-{
-  echo '<?xml version="1.0" encoding="utf-8"?>'
-  echo '<UpdateFiles>'
-  for f in "$data"/src/*.bin; do
-    name=$(basename "$f")
-    echo "  <File><Name>$name</Name><Url>$base/files/</Url><Dir></Dir><MD5>$(md5sum "$f" | cut -c1-32)</MD5><Length>$(stat -c %s "$srv/www/files/$name")</Length></File>"
-  done
-  echo '</UpdateFiles>'
-} >"$srv/www/update.xml"
+trap 'rc=$?; stop_server; exit $rc' EXIT
+source "$here/served_update.sh"
 
 # The same steps the engine takes, by the reference tools.
 reference_update() {  # TARGET
@@ -66,8 +28,6 @@ reference_update() {  # TARGET
   rm "$target/update.xml"
 }
 
-to_win() { echo "Z:$(echo "$1" | tr / '\\')"; }
-now() { date +%s.%N; }
 best() {  # best of $runs runs of "$@" into a fresh folder $1, seconds
   local dir=$1; shift
   local b=""

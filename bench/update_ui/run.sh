@@ -9,59 +9,25 @@
 #   bench/update_ui/run.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-runs=${BENCH_RUNS:-5}
-wine_run=("$root/scripts/wine-run.sh" --prefix "$build/wineprefix")
+source "$here/../common.sh"
 for target in update headless_update window_probe make_config_db dovex; do
   ninja -C "$build" "$target" >/dev/null
 done
 
-data=$build/bench-data/update
-srv=$data/server
-if [ ! -f "$data/ready" ]; then
-  rm -rf "$data" && mkdir -p "$data/src" "$srv/www/files" "$data/stage"
-  python3 "$root/bench/update/make_data.py" "$data/src"
-  for f in "$data"/src/*.bin; do
-    name=$(basename "$f")
-    cp "$f" "$data/stage/$name.tmp"
-    (cd "$data/stage" && 7zz a -t7z -bso0 -bsp0 "$srv/www/files/$name" "$name.tmp")
-    rm "$data/stage/$name.tmp"
-  done
-  touch "$data/ready"
-fi
 work=$build/bench-data/update_ui
 mkdir -p "$work"
-
-rm -f "$srv/port" "$srv"/*.log
-python3 "$root/tests/support/http_server.py" --dir "$srv" --lifetime 900 &
-server_pid=$!
 update_pid=
 probe_pid=
 stop_all() {
   local rc=$?
   [ -n "$update_pid" ] && kill "$update_pid" 2>/dev/null || true
   [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null || true
-  kill "$server_pid" 2>/dev/null
-  wait "$server_pid" 2>/dev/null || true
+  stop_server
   exit $rc
 }
 trap stop_all EXIT
-for _ in $(seq 100); do [ -s "$srv/port" ] && break; sleep 0.1; done
-base=http://127.0.0.1:$(cat "$srv/port")
+source "$root/bench/update/served_update.sh"
 
-{
-  echo '<?xml version="1.0" encoding="utf-8"?>'
-  echo '<UpdateFiles>'
-  for f in "$data"/src/*.bin; do
-    name=$(basename "$f")
-    echo "  <File><Name>$name</Name><Url>$base/files/</Url><Dir></Dir><MD5>$(md5sum "$f" | cut -c1-32)</MD5><Length>$(stat -c %s "$srv/www/files/$name")</Length></File>"
-  done
-  echo '</UpdateFiles>'
-} >"$srv/www/update.xml"
-
-to_win() { echo "Z:$(echo "$1" | tr / '\\')"; }
-now() { date +%s.%N; }
 
 # config.db for the install folder, written once through the project's own tool.
 cat >"$work/config.json" <<JSON
