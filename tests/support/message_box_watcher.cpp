@@ -4,6 +4,26 @@
 
 namespace testing_support {
 
+SeenBox ReadMessageBox(HWND hwnd)
+{
+    SeenBox box;
+    ::GetWindowThreadProcessId(hwnd, &box.pid);
+    wchar_t text[1024] = {};
+    ::GetWindowTextW(hwnd, text, 1024);
+    box.caption = text;
+    // The message is the Static child with text; the icon is a Static without.
+    for (HWND child = ::FindWindowExW(hwnd, nullptr, L"Static", nullptr); child;
+         child = ::FindWindowExW(hwnd, child, L"Static", nullptr)) {
+        wchar_t childText[1024] = {};
+        ::GetWindowTextW(child, childText, 1024);
+        if (childText[0]) {
+            box.text = childText;
+            break;
+        }
+    }
+    return box;
+}
+
 MessageBoxWatcher::MessageBoxWatcher(DWORD pid) : m_pid(pid), m_thread([this] { Run(); }) {}
 
 MessageBoxWatcher::~MessageBoxWatcher()
@@ -58,21 +78,7 @@ BOOL CALLBACK MessageBoxWatcher::OnWindow(HWND hwnd, LPARAM param)
         if (std::find(self->m_pressed.begin(), self->m_pressed.end(), hwnd) != self->m_pressed.end())
             return TRUE;
     }
-    SeenBox box;
-    box.pid = pid;
-    wchar_t text[1024] = {};
-    ::GetWindowTextW(hwnd, text, 1024);
-    box.caption = text;
-    // The message is the Static child with text; the icon is a Static without.
-    for (HWND child = ::FindWindowExW(hwnd, nullptr, L"Static", nullptr); child;
-         child = ::FindWindowExW(hwnd, child, L"Static", nullptr)) {
-        wchar_t childText[1024] = {};
-        ::GetWindowTextW(child, childText, 1024);
-        if (childText[0]) {
-            box.text = childText;
-            break;
-        }
-    }
+    SeenBox box = ReadMessageBox(hwnd);
     {
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_pressed.push_back(hwnd);

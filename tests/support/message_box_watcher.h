@@ -18,6 +18,9 @@ struct SeenBox {
     DWORD pid = 0;
 };
 
+// Caption and message text of a message box window; pid is the owning process.
+SeenBox ReadMessageBox(HWND box);
+
 class MessageBoxWatcher {
 public:
     // pid 0 watches boxes of every process, otherwise only that process's.

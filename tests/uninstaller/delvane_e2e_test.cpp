@@ -3,6 +3,7 @@
 // the buttons' places and removes the product. Each test gives the program a temporary
 // folder of its own (TMP/TEMP), so its copies never meet another test's.
 #include "common/text_convert.h"
+#include "tests/support/message_box_watcher.h"
 #include "tests/support/test_support.h"
 #include "tests/uninstaller/uninstall_fixtures.h"
 
@@ -105,33 +106,48 @@ void PostClick(HWND hwnd, POINT at)
     ::Sleep(150);
 }
 
-// Entries of PendingFileRenameOperations that name a file in folder, in their order.
-std::vector<std::wstring> PendingDeletesIn(const std::wstring& folder)
+// PendingFileRenameOperations as (source, target) pairs; a delete has an empty target.
+using RenamePairs = std::vector<std::pair<std::wstring, std::wstring>>;
+const wchar_t kSessionManager[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+
+RenamePairs ReadPendingRenames(HKEY key)
 {
-    std::vector<std::wstring> out;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ,
-                        &key) != ERROR_SUCCESS)
-        return out;
     DWORD size = 0;
     ::RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
     std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
     ::RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
                        &size);
-    ::RegCloseKey(key);
-    std::wstring lowerFolder = folder;
-    ::CharLowerW(&lowerFolder[0]);
-    // Pairs of source and target; a delete has an empty target.
+    RenamePairs pairs;
     for (const wchar_t* p = data.data(); *p;) {
         std::wstring source = p;
         p += source.size() + 1;
         std::wstring target = p;
         p += target.size() + 1;
-        std::wstring lower = source;
-        ::CharLowerW(&lower[0]);
-        if (target.empty() && lower.find(lowerFolder) != std::wstring::npos)
+        pairs.emplace_back(source, target);
+    }
+    return pairs;
+}
+
+bool Mentions(const std::wstring& path, const std::wstring& folder)
+{
+    std::wstring lowerPath = path, lowerFolder = folder;
+    ::CharLowerW(&lowerPath[0]);
+    ::CharLowerW(&lowerFolder[0]);
+    return lowerPath.find(lowerFolder) != std::wstring::npos;
+}
+
+// Entries of PendingFileRenameOperations that delete a file in folder, in their order.
+std::vector<std::wstring> PendingDeletesIn(const std::wstring& folder)
+{
+    std::vector<std::wstring> out;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return out;
+    for (const auto& [source, target] : ReadPendingRenames(key)) {
+        if (target.empty() && Mentions(source, folder))
             out.push_back(source.substr(source.find_last_of(L"\\") + 1));
     }
+    ::RegCloseKey(key);
     return out;
 }
 
@@ -139,25 +155,11 @@ std::vector<std::wstring> PendingDeletesIn(const std::wstring& folder)
 void ForgetPendingDeletesIn(const std::wstring& folder)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0,
-                        KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
         return;
-    DWORD size = 0;
-    ::RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, nullptr, &size);
-    std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
-    ::RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()),
-                       &size);
-    std::wstring lowerFolder = folder;
-    ::CharLowerW(&lowerFolder[0]);
     std::wstring kept;
-    for (const wchar_t* p = data.data(); *p;) {
-        std::wstring source = p;
-        p += source.size() + 1;
-        std::wstring target = p;
-        p += target.size() + 1;
-        std::wstring lower = source;
-        ::CharLowerW(&lower[0]);
-        if (lower.find(lowerFolder) == std::wstring::npos)
+    for (const auto& [source, target] : ReadPendingRenames(key)) {
+        if (!Mentions(source, folder))
             kept += source + L'\0' + target + L'\0';
     }
     kept += L'\0';
@@ -182,18 +184,9 @@ BoxSeen WaitForBoxOf(const std::wstring& program, DWORD timeoutMs)
             ::GetWindowThreadProcessId(hwnd, &seen.pid);
             if (!::IsWindowVisible(hwnd) || !EqualNoCase(ImagePath(seen.pid), program))
                 continue;
-            wchar_t text[512] = {};
-            ::GetWindowTextW(hwnd, text, 512);
-            seen.caption = text;
-            for (HWND child = ::FindWindowExW(hwnd, nullptr, L"Static", nullptr); child;
-                 child = ::FindWindowExW(hwnd, child, L"Static", nullptr)) {
-                wchar_t childText[512] = {};
-                ::GetWindowTextW(child, childText, 512);
-                if (childText[0]) {
-                    seen.text = childText;
-                    break;
-                }
-            }
+            SeenBox box = ReadMessageBox(hwnd);
+            seen.caption = box.caption;
+            seen.text = box.text;
             seen.hwnd = hwnd;
             return true;
         }
