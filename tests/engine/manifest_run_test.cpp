@@ -223,7 +223,8 @@ TEST_F(ManifestRun, FirstFailedDownloadEndsTheLoopAndLeavesItsArchive)
         Put(Utf8ToWide(name), std::string("old ") + name);
         entries.push_back(FixtureEntry(name));
     }
-    entries[2].url = ServerAddress() + "/_break/300/5000/";
+    // An orderly close: a reset may drop bytes the client has not read yet.
+    entries[2].url = ServerAddress() + "/_close/300/5000/";
     RunLog log = Run(PublishManifest("five", ManifestText(entries)));
 
     EXPECT_EQ(DownloadsOf(log), (Downloads{{"a.txt", 0}, {"b.txt", 0}, {"c.txt", 2}}));
