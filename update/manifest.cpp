@@ -20,6 +20,20 @@
 UpdateFileRecord::UpdateFileRecord() : m_nLength(0) {}
 UpdateFileRecord::~UpdateFileRecord() = default;
 
+namespace {
+
+// Lengths and their sums are clamped rather than wrapped when they leave 32 bits.
+int ClampToInt(int64_t value)
+{
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
 int ParseManifestLength(const std::string& text)
 {
     size_t i = 0;
@@ -33,13 +47,7 @@ int ParseManifestLength(const std::string& text)
         if (value <= static_cast<int64_t>(INT_MAX) + 1)
             value = value * 10 + (text[i] - '0');
     }
-    if (negative)
-        value = -value;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return ClampToInt(negative ? -value : value);
 }
 
 namespace {
@@ -170,7 +178,6 @@ void CUpdateEngine::FetchManifest(std::wstring strBaseUrl, std::wstring strTarge
 void CUpdateEngine::ApplyManifest(std::wstring strTargetDir)
 {
     m_nTotalBytes = 0;
-    int64_t total = 0;
 
     std::vector<UpdateFileRecord> records;
     {
@@ -201,13 +208,7 @@ void CUpdateEngine::ApplyManifest(std::wstring strTargetDir)
             if (!needed)
                 continue;
             records.push_back(record);
-            // Lengths are clamped rather than wrapped when the run's sum leaves 32 bits.
-            total += record.m_nLength;
-            if (total > INT_MAX)
-                total = INT_MAX;
-            if (total < INT_MIN)
-                total = INT_MIN;
-            m_nTotalBytes = static_cast<int>(total);
+            m_nTotalBytes = ClampToInt(static_cast<int64_t>(m_nTotalBytes) + record.m_nLength);
         }
     }
 
