@@ -21,6 +21,25 @@ DWORD LastInternetError()
     return error != 0 ? error : ERROR_INTERNET_INTERNAL_ERROR;
 }
 
+// One response value (HTTP_QUERY_*) as text; false when the request has none.
+bool QueryInfoText(HINTERNET hRequest, DWORD dwInfoLevel, wchar_t (&text)[32])
+{
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    DWORD index = 0;
+    return ::HttpQueryInfoW(hRequest, dwInfoLevel, text, &size, &index) != FALSE;
+}
+
+// The decimal digits at p; false when p does not start with one.
+bool ParseDigits(const wchar_t* p, ULONGLONG& value)
+{
+    if (*p < L'0' || *p > L'9')
+        return false;
+    value = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p)
+        value = value * 10 + static_cast<ULONGLONG>(*p - L'0');
+    return true;
+}
+
 }  // namespace
 
 DWORD CInternetFile::ReadWithoutWaiting(DWORD& dwGot)
@@ -138,34 +157,23 @@ BOOL CHttpFile::QueryInfoStatusCode(DWORD& dwStatusCode) const
 {
     dwStatusCode = 0;
     wchar_t text[32] = {};
-    DWORD size = sizeof(text) - sizeof(wchar_t);
-    DWORD index = 0;
-    if (!::HttpQueryInfoW(m_hFile.get(), HTTP_QUERY_STATUS_CODE, text, &size, &index))
+    ULONGLONG value = 0;
+    if (!QueryInfoText(m_hFile.get(), HTTP_QUERY_STATUS_CODE, text) || !ParseDigits(text, value))
         return FALSE;
-    const wchar_t* p = text;
-    if (*p < L'0' || *p > L'9')
-        return FALSE;
-    DWORD value = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p)
-        value = value * 10 + static_cast<DWORD>(*p - L'0');
-    dwStatusCode = value;
+    dwStatusCode = static_cast<DWORD>(value);
     return TRUE;
 }
 
 bool CHttpFile::BodyComplete(ULONGLONG nReceived) const
 {
     wchar_t text[32] = {};
-    DWORD size = sizeof(text) - sizeof(wchar_t);
-    DWORD index = 0;
-    if (!::HttpQueryInfoW(m_hFile.get(), HTTP_QUERY_CONTENT_LENGTH, text, &size, &index))
+    if (!QueryInfoText(m_hFile.get(), HTTP_QUERY_CONTENT_LENGTH, text))
         return true;  // no declared length: the end of the connection ends the body
-    ULONGLONG declared = 0;
     const wchar_t* p = text;
     while (*p == L' ')
         ++p;
-    if (*p < L'0' || *p > L'9')
+    ULONGLONG declared = 0;
+    if (!ParseDigits(p, declared))
         return true;
-    for (; *p >= L'0' && *p <= L'9'; ++p)
-        declared = declared * 10 + static_cast<ULONGLONG>(*p - L'0');
     return nReceived >= declared;
 }
