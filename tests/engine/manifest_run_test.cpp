@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "common/text_convert.h"
 #include "platform/unique_handle.h"
 #include "tests/engine/run_harness.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/test_support.h"
 #include "update/manifest.h"
 #include "update/md5.h"
@@ -26,17 +26,7 @@ using Downloads = std::vector<std::pair<std::string, int>>;
 
 std::wstring FixtureDir() { return BuildDir() + L"\\tests\\engine_fixtures"; }
 
-std::wstring ServerDir()
-{
-    const char* dir = std::getenv("TEST_HTTP_DIR");
-    return dir ? HostToWinePath(dir) : std::wstring();
-}
-
-std::string ServerAddress()
-{
-    const char* port = std::getenv("TEST_HTTP_PORT");
-    return std::string("http://127.0.0.1:") + (port ? port : "0");
-}
+std::string ServerAddress() { return WideToUtf8(HttpServerUrl(L"")); }
 
 std::string Payload(const std::string& name) { return ReadFileBytes(FixtureDir() + L"\\payload\\" + Utf8ToWide(name)); }
 
@@ -84,7 +74,7 @@ std::string ManifestText(const std::vector<Entry>& entries, const std::string& b
 
 std::wstring ServedPath(const std::string& path)
 {
-    std::wstring wide = ServerDir() + L"\\www\\" + Utf8ToWide(path);
+    std::wstring wide = HttpServerWwwDir() + L"\\" + Utf8ToWide(path);
     for (wchar_t& c : wide)
         if (c == L'/')
             c = L'\\';
@@ -94,12 +84,19 @@ std::wstring ServedPath(const std::string& path)
 // Publishes a manifest under /<run>/update.xml and returns the run's base address.
 std::wstring PublishManifest(const std::string& run, const std::string& xml)
 {
-    ::CreateDirectoryW(ServedPath(run).c_str(), nullptr);
-    EXPECT_TRUE(WriteFileBytes(ServedPath(run + "/update.xml"), xml));
+    EXPECT_TRUE(ServeFile(Utf8ToWide(run) + L"\\update.xml", xml));
     return Utf8ToWide(ServerAddress() + "/" + run);
 }
 
-std::string RequestLog() { return ReadFileBytes(ServerDir() + L"\\requests.log"); }
+// Whether a request line the server recorded holds part.
+bool Requested(const std::string& part)
+{
+    for (const RecordedRequest& request : HttpServerRequests()) {
+        if (request.requestLine.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 std::vector<std::wstring> FilesBelow(const std::wstring& folder, const std::wstring& relative = L"")
 {
@@ -126,7 +123,7 @@ class ManifestRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_FALSE(ServerDir().empty()) << "runs under with_http_server.sh";
+        ASSERT_NE(HttpServerPort(), 0) << "runs under with_http_server.sh";
         ::CreateDirectoryW(ServedPath("files").c_str(), nullptr);
         ::CreateDirectoryW(ServedPath("files/sub").c_str(), nullptr);
         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "big.bin", "g.dll",
@@ -202,7 +199,7 @@ TEST_F(ManifestRun, WholeUpdateFetchesMissingAndChangedFilesInOrder)
     EXPECT_EQ(left, (std::vector<std::wstring>{L"a.txt", L"b.txt", L"bin\\g.dll", L"c.txt",
                                                L"data\\deep\\big.bin", L"sub\\h.txt", L"update.xml"}))
         << "no temp.pak or unpacked file stays; the window removes update.xml";
-    EXPECT_NE(RequestLog().find("GET /whole/update.xml HTTP/1.0"), std::string::npos);
+    EXPECT_TRUE(Requested("GET /whole/update.xml HTTP/1.0"));
 
     // Nothing left to fetch: type 1, then the done report at once. The manifest's bytes
     // add to the count the last loop left; the next loop starts from 0 again.
@@ -233,7 +230,7 @@ TEST_F(ManifestRun, FirstFailedDownloadEndsTheLoopAndLeavesItsArchive)
     for (const char* name : {"c.txt", "d.txt", "e.txt"})
         EXPECT_EQ(Get(Utf8ToWide(name)), std::string("old ") + name);
     EXPECT_EQ(Get(L"temp.pak").size(), 300u) << "the broken download's archive stays as it was left";
-    EXPECT_EQ(RequestLog().find("/files/d.txt"), std::string::npos);
+    EXPECT_FALSE(Requested("/files/d.txt"));
 }
 
 TEST_F(ManifestRun, RejectedContentKeepsTheOldFileAndTheLoopGoesOn)
@@ -326,7 +323,7 @@ TEST_F(ManifestRun, EntriesLeadingOutsideTheTargetAreSkipped)
     EXPECT_EQ(ReadFileBytes(outside + L"\\a.txt"), "outside a");
     EXPECT_EQ(FilesBelow(outside), std::vector<std::wstring>{L"a.txt"});
     EXPECT_EQ(FilesBelow(scratch.path()).size(), 3u) << "outside\\a.txt, target\\e.txt, target\\update.xml";
-    EXPECT_EQ(RequestLog().find("outside"), std::string::npos);
+    EXPECT_FALSE(Requested("outside"));
 }
 
 TEST(LeadsOutsideTarget, ResolvesDotStepsAndJoinOfDirAndName)
