@@ -3,6 +3,7 @@
 #include "uninstaller/relocation.h"
 
 #include "common/path_util.h"
+#include "platform/unique_handle.h"
 
 #include <windows.h>
 
@@ -20,9 +21,8 @@ int FindUninstallSwitch(const wchar_t* text)
 {
     if (!text)
         return -1;
-    std::wstring haystack(text);
-    size_t at = haystack.find(kSwitch);
-    return at == std::wstring::npos ? -1 : static_cast<int>(at);
+    const wchar_t* at = std::wcsstr(text, kSwitch);
+    return at ? static_cast<int>(at - text) : -1;
 }
 
 void RelocateAndRestart()
@@ -56,7 +56,8 @@ void RelocateAndRestart()
     PROCESS_INFORMATION process = {};
     if (::CreateProcessW(programTarget.c_str(), commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                          &startup, &process)) {
-        ::CloseHandle(process.hProcess);
-        ::CloseHandle(process.hThread);
+        // Not waited for: both handles are closed at once.
+        UniqueHandle processHandle(process.hProcess);
+        UniqueHandle threadHandle(process.hThread);
     }
 }
