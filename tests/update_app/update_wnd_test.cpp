@@ -3,8 +3,10 @@
 // a scratch folder and runs from there, so the start-up's run (which updates and deletes
 // in the program's folder) stays inside that folder. One window serves every test, in
 // order; the last one closes it.
+#include "common/path_util.h"
 #include "common/process_kill.h"
 #include "common/text_convert.h"
+#include "platform/unique_handle.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_support.h"
 #include "update/progress_text.h"
@@ -28,14 +30,6 @@ namespace {
 const wchar_t kChildMark[] = L"UPDATE_WND_TEST_CHILD";
 
 CUpdateWnd* g_wnd = nullptr;
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/"));
-}
 
 std::wstring FixturesDir() { return BuildDir() + L"\\tests\\update_app_fixtures"; }
 
@@ -110,7 +104,7 @@ void ReportFromWorker(const std::function<void()>& reports)
     worker.join();
 }
 
-std::string DovexLog() { return ReadFileBytes(ProgramFolder() + L"\\Dovex.log"); }
+std::string DovexLog() { return ReadFileBytes(GetProgramFolder() + L"\\Dovex.log"); }
 
 class WindowEnvironment : public ::testing::Environment {
 public:
@@ -135,8 +129,8 @@ TEST(UpdateWindow, StartUpShowsProgressThenEndsOnFinishPage)
     EXPECT_EQ(WindowEnvironment::m_pageAfterCreate, 1);
     // Nothing is served yet: the manifest download fails and the run ends at once.
     ASSERT_TRUE(PumpUntil([] { return Page() == 2 && !g_wnd->RunInProgress(); }));
-    EXPECT_EQ(g_wnd->TargetDir(), ProgramFolder());
-    EXPECT_EQ(g_wnd->AppDirA(), WideToAnsi(ProgramFolder()));
+    EXPECT_EQ(g_wnd->TargetDir(), GetProgramFolder());
+    EXPECT_EQ(g_wnd->AppDirA(), WideToAnsi(GetProgramFolder()));
     EXPECT_EQ(DovexLog(), "4 0\n");
     EXPECT_EQ(Text(L"progress_file"), L"文件名") << "no file report came";
 }
@@ -176,7 +170,7 @@ TEST(UpdateWindow, FileReportSetsTheFourControls)
 TEST(UpdateWindow, PiledUpReportsLeaveTheLastThenTheFinishPage)
 {
     ShowPage(1);
-    std::wstring manifest = ProgramFolder() + L"\\update.xml";
+    std::wstring manifest = GetProgramFolder() + L"\\update.xml";
     ASSERT_TRUE(WriteFileBytes(manifest, "<UpdateFiles/>"));
     // Thousands of reports with no chance for the UI thread in between, then the end.
     ReportFromWorker([] {
@@ -311,7 +305,7 @@ int CountRequests(const std::string& part)
 TEST(UpdateWindow, ChosenFolderIsShownAndUpdatedTypedFolderOnlyCreated)
 {
     ASSERT_FALSE(g_wnd->RunInProgress());
-    const std::wstring chosen = ProgramFolder() + L"\\chosen";
+    const std::wstring chosen = GetProgramFolder() + L"\\chosen";
     ASSERT_TRUE(::CreateDirectoryW(chosen.c_str(), nullptr));
     ShowPage(0);
     {
@@ -323,17 +317,17 @@ TEST(UpdateWindow, ChosenFolderIsShownAndUpdatedTypedFolderOnlyCreated)
     EXPECT_EQ(Text(L"edit_dir"), chosen);
 
     ServeWndManifest("/wnd/files/");
-    const std::wstring typed = ProgramFolder() + L"\\typed\\a\\b";
+    const std::wstring typed = GetProgramFolder() + L"\\typed\\a\\b";
     Control(L"edit_dir")->SetText(typed);
     ClickControl(L"btn_install");
     ASSERT_TRUE(PumpUntil([] { return Page() == 2 && !g_wnd->RunInProgress(); }));
 
     EXPECT_EQ(ReadFileBytes(chosen + L"\\marker.txt"), "chosen folder");
     EXPECT_FALSE(FileExists(chosen + L"\\update.xml")) << "the run's manifest is deleted";
-    EXPECT_EQ(::GetFileAttributesW((ProgramFolder() + L"\\typed\\a").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(::GetFileAttributesW((GetProgramFolder() + L"\\typed\\a").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(::GetFileAttributesW(typed.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(FileExists(typed + L"\\marker.txt"));
-    EXPECT_FALSE(FileExists(ProgramFolder() + L"\\marker.txt"));
+    EXPECT_FALSE(FileExists(GetProgramFolder() + L"\\marker.txt"));
     EXPECT_EQ(DovexLog(), "4 0\n4 0\n") << "the install click notifies the key library";
     EXPECT_EQ(Text(L"progress_file"), L"marker.txt");
 }
@@ -376,15 +370,15 @@ TEST(UpdateWindow, InstallClickDuringRunWaitsForItWithoutBlocking)
 
 TEST(UpdateWindow, FinishButtonStartsProductFromProgramFolderThenLateReportsChangeNothing)
 {
-    ASSERT_NE(g_wnd->TargetDir(), ProgramFolder()) << "the runs updated the chosen folder";
+    ASSERT_NE(g_wnd->TargetDir(), GetProgramFolder()) << "the runs updated the chosen folder";
     ShowPage(2);
     std::wstring file = Text(L"progress_file");
     const std::wstring product = EnvW(kChildMark);
     ClickControl(L"btn_exec");
     ASSERT_TRUE(PumpUntil([] { return !::IsWindow(g_wnd->GetHWND()); }, 5000)) << "the window closes";
-    ASSERT_TRUE(WaitUntil([&] { return FileExists(ProgramFolder() + L"\\" + product + L".starts"); }, 10000));
-    EXPECT_EQ(ReadFileBytes(ProgramFolder() + L"\\" + product + L".starts"),
-              WideToUtf8(ProgramFolder() + L"\\" + product) + "\n");
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(GetProgramFolder() + L"\\" + product + L".starts"); }, 10000));
+    EXPECT_EQ(ReadFileBytes(GetProgramFolder() + L"\\" + product + L".starts"),
+              WideToUtf8(GetProgramFolder() + L"\\" + product) + "\n");
     KillProcessesByName(product.c_str());
 
     ReportFromWorker([] {
@@ -443,11 +437,11 @@ int RunFromScratch()
         std::fprintf(stderr, "cannot start the scratch copy\n");
         return 1;
     }
-    ::CloseHandle(pi.hThread);
-    ::WaitForSingleObject(pi.hProcess, INFINITE);
+    UniqueHandle process(pi.hProcess);
+    UniqueHandle thread(pi.hThread);
+    ::WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 1;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hProcess);
+    ::GetExitCodeProcess(process.get(), &code);
     return static_cast<int>(code);
 }
 
