@@ -18,8 +18,6 @@ CLabelUI* g_pProgressPos = nullptr;
 
 namespace {
 
-enum WizardPage { kPageStart = 0, kPageReasons = 1, kPageProgress = 2, kPageFinish = 3 };
-
 const wchar_t* const kReasonBoxes[] = {L"ckbox_reason1", L"ckbox_reason2", L"ckbox_reason3",
                                        L"ckbox_reason4", L"ckbox_reason5", L"ckbox_reason6"};
 

@@ -38,6 +38,9 @@ public:
     std::wstring m_strProductSign;
 
 private:
+    // Pages of wizard_setup_tab.
+    enum WizardPage { kPageStart = 0, kPageReasons = 1, kPageProgress = 2, kPageFinish = 3 };
+
     void StartUninstall();
     void CloseAndQuit();
 };

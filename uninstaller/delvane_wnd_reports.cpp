@@ -10,7 +10,6 @@ namespace {
 
 // Piled-up progress collapses to the latest; the finish page is queued behind it.
 const UINT_PTR kProgressTag = 1;
-const int kPageFinish = 3;
 
 }  // namespace
 
