@@ -3,7 +3,7 @@
 #include "common/config_file.h"
 #include "common/product_config.h"
 #include "common/text_convert.h"
-#include "tests/support/message_box_watcher.h"
+#include "platform/unique_handle.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +61,11 @@ TEST(ReadConfigFile, DecodesEveryByteAndTreatsMissingAsEmpty)
     EXPECT_EQ(text, "");
 
     // Held open for writing by another: still readable.
-    HANDLE writer = ::CreateFileW((dir / L"config.db").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    UniqueFileHandle writer(::CreateFileW((dir / L"config.db").c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer.valid());
     EXPECT_TRUE(ReadConfigFile(WideToAnsi(dir / L"config.db"), text));
     EXPECT_EQ(text.size(), 256u);
-    ::CloseHandle(writer);
 }
 
 TEST(LoadUpdateConfig, GoodFileGivesAllThreeValues)

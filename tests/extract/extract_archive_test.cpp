@@ -41,8 +41,8 @@ std::map<std::wstring, std::string> ListTree(const std::wstring& root, const std
 {
     std::map<std::wstring, std::string> out;
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((root + (rel.empty() ? L"" : L"\\" + rel) + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
+    UniqueFindHandle find(::FindFirstFileW((root + (rel.empty() ? L"" : L"\\" + rel) + L"\\*").c_str(), &data));
+    if (!find)
         return out;
     do {
         const std::wstring name = data.cFileName;
@@ -56,8 +56,7 @@ std::map<std::wstring, std::string> ListTree(const std::wstring& root, const std
         } else {
             out[child] = ReadFileBytes(root + L"\\" + child);
         }
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.get(), &data));
     return out;
 }
 
