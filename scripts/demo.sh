@@ -7,21 +7,23 @@
 # that draws through X11 (old versions of a few files, config.db, the sample key library
 # pointing at a local server, the running product), serves the manifest and the 7z
 # archives of the new versions from 127.0.0.1, runs update.exe (on a private Xvfb display
-# when there is none), saves the progress and the finish page as
-# docs/screenshots/update-progress.png and update-finish.png, clicks the finish button
-# and prints what was replaced and that the product was started again.
-# BUILD_DIR picks the build folder (default build/).
+# when there is none), saves the progress and the finish page as update-progress.png and
+# update-finish.png (in <build>/screenshots, or in SHOTS_DIR: SHOTS_DIR=docs/screenshots
+# refreshes the README's pictures), clicks the finish button and prints what was replaced
+# and that the product was started again. BUILD_DIR picks the build folder (default build/).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-shots=$root/docs/screenshots
 
 step() { printf '\n== %s\n' "$*"; }
 
 step "building (scripts/build.sh)"
 BUILD_DIR=$build bash "$root/scripts/build.sh" >/dev/null
 build=$(cd "$build" && pwd)
+shots=${SHOTS_DIR:-$build/screenshots}
+mkdir -p "$shots"
+shots=$(cd "$shots" && pwd)
 for f in update.exe Dovex.dll product_stub.exe window_probe.exe make_config_db.exe; do
   [ -f "$build/bin/$f" ] || { echo "missing $build/bin/$f" >&2; exit 1; }
 done
