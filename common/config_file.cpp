@@ -1,3 +1,4 @@
+// Reading and shifting config.db bytes, and the text pipeline towards JSON.
 #include "common/config_file.h"
 
 #include "common/text_convert.h"

@@ -1,3 +1,4 @@
+// Binding Dovex.dll from the program's folder and looking up its entry points.
 #include "common/dovex_library.h"
 
 #include "common/path_util.h"

@@ -1,3 +1,4 @@
+// Path cutting, the program's folder and the temporary folder.
 #include "common/path_util.h"
 
 #include <windows.h>

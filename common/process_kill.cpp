@@ -1,3 +1,4 @@
+// Stopping processes by file name over a process snapshot.
 #include "common/process_kill.h"
 
 #include "platform/unique_handle.h"

@@ -1,3 +1,4 @@
+// update's configuration load and the uninstaller's product_param reading.
 #include "common/product_config.h"
 
 #include "common/config_file.h"
