@@ -14,33 +14,22 @@ bool CTabLayoutUI::SelectItem(int iIndex)
         return false;
     int old = m_iCurSel;
     m_iCurSel = iIndex;
-    ApplySelection();
+    ShowOnlySelected();
+    NeedParentUpdate();
     if (m_pManager != nullptr)
         m_pManager->SendNotify(this, DUI_MSGTYPE_TABSELECT, static_cast<WPARAM>(iIndex), static_cast<LPARAM>(old));
     return true;
 }
 
-void CTabLayoutUI::ApplySelection()
+void CTabLayoutUI::ShowOnlySelected()
 {
     for (int i = 0; i < GetCount(); ++i)
         m_items[static_cast<size_t>(i)]->SetVisible(i == m_iCurSel);
-    NeedParentUpdate();
-}
-
-void CTabLayoutUI::SetPos(RECT rc)
-{
-    CContainerUI::SetPos(rc);
 }
 
 void CTabLayoutUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent)
 {
     CContainerUI::SetManager(pManager, pParent);
     // Pages added by the builder: only the selected one shows.
-    for (int i = 0; i < GetCount(); ++i)
-        m_items[static_cast<size_t>(i)]->SetVisible(i == m_iCurSel);
-}
-
-void CTabLayoutUI::SetAttribute(const std::wstring& name, const std::wstring& value)
-{
-    CContainerUI::SetAttribute(name, value);
+    ShowOnlySelected();
 }

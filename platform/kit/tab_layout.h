@@ -12,11 +12,10 @@ public:
     bool SelectItem(int iIndex);
     int GetCurSel() const { return m_iCurSel; }
 
-    void SetPos(RECT rc) override;
     void SetManager(CPaintManagerUI* pManager, CControlUI* pParent) override;
-    void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
 private:
-    void ApplySelection();
+    // Shows the selected page and hides the others.
+    void ShowOnlySelected();
     int m_iCurSel = 0;
 };
