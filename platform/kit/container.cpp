@@ -26,22 +26,6 @@ bool CContainerUI::Add(CControlUI* pControl)
     return true;
 }
 
-CControlUI* CContainerUI::GetItemAt(int index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_items[static_cast<size_t>(index)];
-}
-
-int CContainerUI::GetItemIndex(CControlUI* pControl) const
-{
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i] == pControl)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 RECT CContainerUI::InnerRect(const RECT& rc) const
 {
     RECT inner = {rc.left + m_rcInset.left, rc.top + m_rcInset.top, rc.right - m_rcInset.right,

@@ -20,8 +20,6 @@ public:
     // The container owns its children.
     bool Add(CControlUI* pControl);
     int GetCount() const { return static_cast<int>(m_items.size()); }
-    CControlUI* GetItemAt(int index) const;
-    int GetItemIndex(CControlUI* pControl) const;
 
     const RECT& GetInset() const { return m_rcInset; }
     void SetInset(RECT rc) { m_rcInset = rc; }

@@ -165,11 +165,6 @@ bool CPaintManagerUI::TranslateMessage(const MSG* pMsg)
     return false;
 }
 
-int CPaintManagerUI::LiveWindowCount()
-{
-    return g_liveWindows;
-}
-
 void CPaintManagerUI::Init(HWND hWnd)
 {
     m_hWnd = hWnd;

@@ -52,7 +52,6 @@ public:
     // Pre-translation for MessageLoop: the Esc key pressed in a child (the edit box)
     // still reaches its kit window's filters. True when the message was consumed.
     static bool TranslateMessage(const MSG* pMsg);
-    static int LiveWindowCount();
 
     // --- one window ---
     void Init(HWND hWnd);

@@ -68,29 +68,9 @@ void CWindowWnd::Close(UINT nRet)
         ::PostMessageW(m_hWnd, WM_CLOSE, static_cast<WPARAM>(nRet), 0);
 }
 
-void CWindowWnd::SetIcon(UINT nRes)
-{
-    HINSTANCE inst = CPaintManagerUI::GetInstance();
-    HICON iconBig = static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(nRes), IMAGE_ICON,
-                                                ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
-                                                LR_DEFAULTCOLOR | LR_SHARED));
-    if (iconBig != nullptr)
-        ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(iconBig));
-    HICON iconSmall = static_cast<HICON>(::LoadImageW(inst, MAKEINTRESOURCEW(nRes), IMAGE_ICON,
-                                                  ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
-                                                  LR_DEFAULTCOLOR | LR_SHARED));
-    if (iconSmall != nullptr)
-        ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(iconSmall));
-}
-
 LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     return ::SendMessageW(m_hWnd, uMsg, wParam, lParam);
-}
-
-LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    return ::PostMessageW(m_hWnd, uMsg, wParam, lParam);
 }
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)

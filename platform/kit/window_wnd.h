@@ -25,10 +25,7 @@ public:
     void CenterWindow();
     // Posts WM_CLOSE carrying nRet (as wParam) if the native window still exists.
     void Close(UINT nRet = IDOK);
-    // Sets the icon resource nRes of the kit's module as the big and the small icon.
-    void SetIcon(UINT nRes);
     LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
-    LRESULT PostMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
 
 protected:
     virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
