@@ -6,6 +6,7 @@
 #include "platform/kit/image_store.h"
 #include "platform/kit/rich_edit.h"
 #include "platform/kit/zip_archive.h"
+#include "platform/unique_handle.h"
 
 #include <windowsx.h>
 
@@ -24,20 +25,17 @@ std::vector<CPaintManagerUI*> g_managers;
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     LARGE_INTEGER size;
-    bool ok = ::GetFileSizeEx(file, &size) && size.QuadPart < 0x10000000;
-    if (ok) {
-        bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
-        DWORD got = 0;
-        ok = bytes.empty() || (::ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                               got == bytes.size());
-    }
-    ::CloseHandle(file);
-    return ok;
+    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart >= 0x10000000)
+        return false;
+    bytes.assign(static_cast<size_t>(size.QuadPart), '\0');
+    DWORD got = 0;
+    return bytes.empty() || (::ReadFile(file.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                             got == bytes.size());
 }
 
 void SyncHost(CControlUI* control, void*)
