@@ -4,7 +4,6 @@
 #include "platform/mfc/internet_handle.h"
 #include "platform/mfc/object.h"
 
-
 class CHttpFile;
 class CInternetSession;
 

@@ -4,8 +4,6 @@
 #include "platform/mfc/internet_handle.h"
 #include "platform/mfc/object.h"
 
-#include <string>
-
 class CHttpConnection;
 
 class CInternetSession : public CObject {
