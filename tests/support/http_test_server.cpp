@@ -1,7 +1,6 @@
 // Reading the test HTTP server's port, folder and request record.
 #include "tests/support/http_test_server.h"
 
-#include "common/text_convert.h"
 #include "tests/support/test_support.h"
 
 #include <windows.h>
@@ -14,10 +13,7 @@ namespace {
 
 std::wstring ServerDir()
 {
-    std::wstring dir = EnvW(L"TEST_HTTP_DIR");
-    if (!dir.empty() && dir[0] == L'/')
-        return HostToWinePath(WideToUtf8(dir));
-    return dir;
+    return DirFromEnv(L"TEST_HTTP_DIR");
 }
 
 bool SameTextNoCase(const std::string& a, const std::string& b)

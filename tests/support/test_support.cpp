@@ -1,8 +1,10 @@
+// Host paths, scratch folders, file and process helpers of the Wine tests.
 #include "tests/support/test_support.h"
 
 #include "common/config_file.h"
 #include "common/text_convert.h"
 
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -23,8 +25,7 @@ std::wstring EnvW(const wchar_t* name)
     return (n > 0 && n < 4096) ? std::wstring(buffer, n) : std::wstring();
 }
 
-// Wine hands the Unix environment to Windows programs; the values are host paths.
-static std::wstring DirFromEnv(const wchar_t* name)
+std::wstring DirFromEnv(const wchar_t* name)
 {
     std::wstring value = EnvW(name);
     if (!value.empty() && value[0] == L'/')
@@ -58,14 +59,13 @@ void RemoveTree(const std::wstring& path)
         return;
     if ((attrs & FILE_ATTRIBUTE_DIRECTORY) && !(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
         WIN32_FIND_DATAW data;
-        HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &data);
-        if (find != INVALID_HANDLE_VALUE) {
+        UniqueFindHandle find(::FindFirstFileW((path + L"\\*").c_str(), &data));
+        if (find) {
             do {
                 std::wstring name = data.cFileName;
                 if (name != L"." && name != L"..")
                     RemoveTree(path + L"\\" + name);
-            } while (::FindNextFileW(find, &data));
-            ::FindClose(find);
+            } while (::FindNextFileW(find.get(), &data));
         }
         ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::RemoveDirectoryW(path.c_str());
@@ -79,27 +79,28 @@ void RemoveTree(const std::wstring& path)
 
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    UniqueFileHandle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     DWORD written = 0;
-    BOOL ok = bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    ::CloseHandle(file);
+    BOOL ok = bytes.empty() ||
+              ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     return ok && written == bytes.size();
 }
 
 std::string ReadFileBytes(const std::wstring& path)
 {
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return std::string();
     std::string out;
     char chunk[65536];
     DWORD n = 0;
-    while (::ReadFile(file, chunk, sizeof(chunk), &n, nullptr) && n > 0)
+    while (::ReadFile(file.get(), chunk, sizeof(chunk), &n, nullptr) && n > 0)
         out.append(chunk, n);
-    ::CloseHandle(file);
     return out;
 }
 
@@ -126,45 +127,41 @@ ChildProcess::ChildProcess(const std::wstring& commandLine, const std::wstring& 
     PROCESS_INFORMATION pi = {};
     if (::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
                          workDir.empty() ? nullptr : workDir.c_str(), &si, &pi)) {
-        ::CloseHandle(pi.hThread);
-        m_process = pi.hProcess;
+        UniqueHandle thread(pi.hThread);
+        m_process.reset(pi.hProcess);
         m_pid = pi.dwProcessId;
     }
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : m_process(other.m_process), m_pid(other.m_pid)
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : m_process(std::move(other.m_process)), m_pid(std::exchange(other.m_pid, 0))
 {
-    other.m_process = nullptr;
-    other.m_pid = 0;
 }
 
 ChildProcess::~ChildProcess()
 {
-    if (m_process) {
-        if (Running())
-            ::TerminateProcess(m_process, 1);
-        ::CloseHandle(m_process);
-    }
+    if (Running())
+        ::TerminateProcess(m_process.get(), 1);
 }
 
 DWORD ChildProcess::Wait(DWORD timeoutMs)
 {
     if (!m_process)
         return STILL_ACTIVE;
-    if (::WaitForSingleObject(m_process, timeoutMs) != WAIT_OBJECT_0)
+    if (::WaitForSingleObject(m_process.get(), timeoutMs) != WAIT_OBJECT_0)
         return STILL_ACTIVE;
     DWORD code = STILL_ACTIVE;
-    ::GetExitCodeProcess(m_process, &code);
+    ::GetExitCodeProcess(m_process.get(), &code);
     return code;
 }
 
-bool ChildProcess::Running() const { return m_process && ::WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
+bool ChildProcess::Running() const { return m_process && ::WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT; }
 
 void ChildProcess::Terminate()
 {
     if (Running()) {
-        ::TerminateProcess(m_process, 1);
-        ::WaitForSingleObject(m_process, 5000);
+        ::TerminateProcess(m_process.get(), 1);
+        ::WaitForSingleObject(m_process.get(), 5000);
     }
 }
 

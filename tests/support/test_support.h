@@ -1,6 +1,8 @@
 // Helpers for tests that run under Wine: host paths, scratch folders, files, processes.
 #pragma once
 
+#include "platform/unique_handle.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,6 +13,9 @@ namespace testing_support {
 std::wstring HostToWinePath(const std::string& hostPath);
 // Environment variable as wide text; empty when unset.
 std::wstring EnvW(const wchar_t* name);
+// A folder named by an environment variable. Wine hands the Unix environment to Windows
+// programs, so a host path (/...) comes back in its Z:\ form.
+std::wstring DirFromEnv(const wchar_t* name);
 // Build and source trees, as Windows paths, from BRONTAVI_BUILD_DIR / BRONTAVI_SOURCE_DIR.
 std::wstring BuildDir();
 std::wstring SourceDir();
@@ -48,16 +53,16 @@ public:
     ~ChildProcess();
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
-    bool started() const { return m_process != nullptr; }
+    bool started() const { return m_process.valid(); }
     DWORD pid() const { return m_pid; }
-    HANDLE handle() const { return m_process; }
+    HANDLE handle() const { return m_process.get(); }
     // Exit code, or STILL_ACTIVE (259) when it did not end within timeoutMs.
     DWORD Wait(DWORD timeoutMs);
     bool Running() const;
     void Terminate();
 
 private:
-    HANDLE m_process = nullptr;
+    UniqueHandle m_process;
     DWORD m_pid = 0;
 };
 
