@@ -6,6 +6,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/message_box_watcher.h"
 #include "tests/support/test_support.h"
+#include "tests/update_app/update_app_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,6 @@ namespace {
 
 std::wstring FixturesDir() { return BuildDir() + L"\\tests\\update_app_fixtures\\e2e"; }
 
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-    return text;
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -34,14 +28,6 @@ std::vector<std::string> Lines(const std::string& text)
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
-}
-
-int CountRequests(const std::string& part)
-{
-    int count = 0;
-    for (const RecordedRequest& request : HttpServerRequests())
-        count += request.requestLine.find(part) != std::string::npos;
-    return count;
 }
 
 // The install folder of one test: update.exe, the key library, config.db and a product
@@ -58,11 +44,7 @@ public:
             EXPECT_TRUE(CopyFileTo(BuildDir() + L"\\bin\\Dovex.dll", m_dir / L"Dovex.dll"));
         }
         if (withConfig) {
-            std::string config = R"({"product_param": {"main_process": ")" + WideToUtf8(m_product) + R"("},
-                "relate_url": {"user_agreement": "http://127.0.0.1:1/agreement"},
-                "end_option": [{}, {}, {"update_options": 1, "update_url": ")" +
-                                 WideToUtf8(HttpServerUrl(L"/e2e")) + R"("}]})";
-            EXPECT_TRUE(WriteConfigDb(m_dir / L"config.db", config));
+            EXPECT_TRUE(WriteConfigDb(m_dir / L"config.db", UpdateConfigJson(m_product, HttpServerUrl(L"/e2e"))));
         }
     }
     ~InstallFolder()

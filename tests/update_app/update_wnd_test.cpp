@@ -9,6 +9,7 @@
 #include "platform/unique_handle.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/test_support.h"
+#include "tests/update_app/update_app_fixtures.h"
 #include "update/progress_text.h"
 #include "update/update_wnd.h"
 
@@ -32,13 +33,6 @@ const wchar_t kChildMark[] = L"UPDATE_WND_TEST_CHILD";
 CUpdateWnd* g_wnd = nullptr;
 
 std::wstring FixturesDir() { return BuildDir() + L"\\tests\\update_app_fixtures"; }
-
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
-        text.replace(pos, from.size(), to);
-    return text;
-}
 
 // Runs the window thread's messages until pred() holds.
 bool PumpUntil(const std::function<bool()>& pred, DWORD timeoutMs = 20000)
@@ -292,14 +286,6 @@ void ServeWndManifest(const std::string& archiveUrlPath)
     ASSERT_TRUE(ServeFile(L"wnd\\files\\marker.txt", ReadFileBytes(FixturesDir() + L"\\wnd\\files\\marker.txt")));
 }
 
-int CountRequests(const std::string& part)
-{
-    int count = 0;
-    for (const RecordedRequest& request : HttpServerRequests())
-        count += request.requestLine.find(part) != std::string::npos;
-    return count;
-}
-
 }  // namespace
 
 TEST(UpdateWindow, ChosenFolderIsShownAndUpdatedTypedFolderOnlyCreated)
@@ -409,11 +395,7 @@ int RunFromScratch()
         std::fprintf(stderr, "cannot copy the product stand-in\n");
         return 1;
     }
-    std::string config = R"({"product_param": {"main_process": ")" + WideToUtf8(product) + R"("},
-        "relate_url": {"user_agreement": "http://127.0.0.1:1/agreement"},
-        "end_option": [{}, {}, {"update_options": 1, "update_url": ")" +
-                         WideToUtf8(HttpServerUrl(L"/wnd")) + R"("}]})";
-    WriteConfigDb(scratch / L"config.db", config);
+    WriteConfigDb(scratch / L"config.db", UpdateConfigJson(product, HttpServerUrl(L"/wnd")));
 
     // The copy learns the product's name from its mark.
     ::SetEnvironmentVariableW(kChildMark, product.c_str());
