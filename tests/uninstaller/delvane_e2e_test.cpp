@@ -2,7 +2,9 @@
 // temporary folder and restarts; the copy's wizard is driven by mouse clicks posted at
 // the buttons' places and removes the product. Each test gives the program a temporary
 // folder of its own (TMP/TEMP), so its copies never meet another test's.
+#include "common/path_util.h"
 #include "common/text_convert.h"
+#include "platform/unique_handle.h"
 #include "tests/support/message_box_watcher.h"
 #include "tests/support/test_support.h"
 #include "tests/uninstaller/uninstall_fixtures.h"
@@ -51,13 +53,12 @@ std::unique_ptr<ChildProcess> StartWithTemp(const std::wstring& commandLine, con
 
 std::wstring ImagePath(DWORD pid)
 {
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process)
         return std::wstring();
     wchar_t path[1024] = {};
     DWORD size = 1024;
-    BOOL ok = ::QueryFullProcessImageNameW(process, 0, path, &size);
-    ::CloseHandle(process);
+    BOOL ok = ::QueryFullProcessImageNameW(process.get(), 0, path, &size);
     return ok ? std::wstring(path, size) : std::wstring();
 }
 
@@ -140,32 +141,30 @@ bool Mentions(const std::wstring& path, const std::wstring& folder)
 std::vector<std::wstring> PendingDeletesIn(const std::wstring& folder)
 {
     std::vector<std::wstring> out;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return out;
-    for (const auto& [source, target] : ReadPendingRenames(key)) {
+    for (const auto& [source, target] : ReadPendingRenames(key.get())) {
         if (target.empty() && Mentions(source, folder))
-            out.push_back(source.substr(source.find_last_of(L"\\") + 1));
+            out.push_back(source.substr(FindLastPathSeparator(source) + 1));
     }
-    ::RegCloseKey(key);
     return out;
 }
 
 // Takes this test's entries out again, so a later reboot of the prefix finds none.
 void ForgetPendingDeletesIn(const std::wstring& folder)
 {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_READ | KEY_WRITE, key.put()) != ERROR_SUCCESS)
         return;
     std::wstring kept;
-    for (const auto& [source, target] : ReadPendingRenames(key)) {
+    for (const auto& [source, target] : ReadPendingRenames(key.get())) {
         if (!Mentions(source, folder))
             kept += source + L'\0' + target + L'\0';
     }
     kept += L'\0';
-    ::RegSetValueExW(key, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(kept.data()),
-                     static_cast<DWORD>(kept.size() * sizeof(wchar_t)));
-    ::RegCloseKey(key);
+    ::RegSetValueExW(key.get(), L"PendingFileRenameOperations", 0, REG_MULTI_SZ,
+                     reinterpret_cast<const BYTE*>(kept.data()), static_cast<DWORD>(kept.size() * sizeof(wchar_t)));
 }
 
 struct BoxSeen {

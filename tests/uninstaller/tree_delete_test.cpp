@@ -1,5 +1,6 @@
 // The two walks over an install folder: counts, report order and percentages, what stays.
 #include "common/text_convert.h"
+#include "platform/unique_handle.h"
 #include "tests/support/test_support.h"
 #include "tests/uninstaller/uninstall_fixtures.h"
 #include "uninstaller/tree_delete.h"
@@ -85,14 +86,14 @@ TEST(TreeDelete, SubFolderFilesReportedWhereTheSearchMeetsTheFolder)
     // The order the file system gives, without the dot entries.
     std::vector<std::wstring> top;
     WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA((WideToAnsi(root) + "\\*.*").c_str(), &data);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    UniqueFindHandle find(::FindFirstFileA((WideToAnsi(root) + "\\*.*").c_str(), &data));
+    ASSERT_TRUE(find.valid());
     do {
         std::string name = data.cFileName;
         if (name != "." && name != "..")
             top.push_back(AnsiToWide(name));
-    } while (::FindNextFileA(find, &data));
-    ::FindClose(find);
+    } while (::FindNextFileA(find.get(), &data));
+    find.reset();
 
     std::vector<std::wstring> expected;
     for (const std::wstring& name : top) {

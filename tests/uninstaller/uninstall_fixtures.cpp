@@ -1,6 +1,10 @@
+// File trees, host links and drive letters, Uninstall entries and the report recorder of
+// the uninstaller tests.
 #include "tests/uninstaller/uninstall_fixtures.h"
 
+#include "common/path_util.h"
 #include "common/text_convert.h"
+#include "platform/unique_handle.h"
 #include "tests/support/test_support.h"
 
 #include <algorithm>
@@ -22,8 +26,8 @@ void MakeTree(const std::wstring& root, const std::vector<std::wstring>& entries
 static void ListInto(const std::wstring& root, const std::wstring& rel, std::vector<std::wstring>& out)
 {
     WIN32_FIND_DATAW data;
-    HANDLE find = ::FindFirstFileW((root + L"\\" + rel + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
+    UniqueFindHandle find(::FindFirstFileW((root + L"\\" + rel + L"*").c_str(), &data));
+    if (!find)
         return;
     do {
         std::wstring name = data.cFileName;
@@ -34,8 +38,7 @@ static void ListInto(const std::wstring& root, const std::wstring& rel, std::vec
         out.push_back(rel + name + (folder ? L"\\" : L""));
         if (folder && !link)
             ListInto(root, rel + name + L"\\", out);
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
+    } while (::FindNextFileW(find.get(), &data));
 }
 
 std::vector<std::wstring> ListTree(const std::wstring& root)
@@ -74,8 +77,8 @@ bool MakeHostSymlink(const std::wstring& target, const std::wstring& linkPath)
 {
     std::string unixTarget = UnixPath(target);
     // The link does not exist yet: map its folder and append the name.
-    size_t cut = linkPath.find_last_of(L"\\/");
-    std::string unixFolder = UnixPath(linkPath.substr(0, cut));
+    size_t cut = FindLastPathSeparator(linkPath);
+    std::string unixFolder = UnixPath(PathFolderPart(linkPath));
     if (unixTarget.empty() || unixFolder.empty())
         return false;
     std::string unixLink = unixFolder + "/" + WideToUtf8(linkPath.substr(cut + 1));
@@ -138,10 +141,9 @@ std::wstring UniqueName(const wchar_t* tag)
 
 UninstallEntry::UninstallEntry(const std::wstring& name) : m_name(name)
 {
-    HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                          nullptr, &key, nullptr) == ERROR_SUCCESS)
-        ::RegCloseKey(key);
+    UniqueHKey key;
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(name).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      key.put(), nullptr);
 }
 
 UninstallEntry::~UninstallEntry() { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, UninstallKeyPath(m_name).c_str()); }
@@ -154,19 +156,16 @@ void UninstallEntry::SetString(const wchar_t* value, const std::wstring& data)
 
 void UninstallEntry::AddSubkey(const wchar_t* name)
 {
-    HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, (UninstallKeyPath(m_name) + L"\\" + name).c_str(), 0, nullptr, 0,
-                          KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS)
-        ::RegCloseKey(key);
+    UniqueHKey key;
+    ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, (UninstallKeyPath(m_name) + L"\\" + name).c_str(), 0, nullptr, 0,
+                      KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
 }
 
 bool UninstallEntry::Exists() const
 {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(m_name).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    ::RegCloseKey(key);
-    return true;
+    UniqueHKey key;
+    return ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, UninstallKeyPath(m_name).c_str(), 0, KEY_READ, key.put()) ==
+           ERROR_SUCCESS;
 }
 
 void RecordingReports::ReportDeleteProgress(const std::wstring& path, int percent)
