@@ -1,3 +1,4 @@
+// The message-box watcher's thread: finds visible dialog boxes, records them, presses OK.
 #include "tests/support/message_box_watcher.h"
 
 #include <algorithm>

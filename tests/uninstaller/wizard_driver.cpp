@@ -1,3 +1,4 @@
+// Creating, clicking and pumping the in-process wizard window of the tests.
 #include "tests/uninstaller/wizard_driver.h"
 
 namespace wizard_driver {
