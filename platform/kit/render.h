@@ -45,11 +45,11 @@ void DrawBorder(HDC hDC, const RECT& rc, DWORD argb);
 // Draws an image of the manager's skin into rcControl; false (and nothing drawn) when
 // the file is missing or undecodable.
 bool DrawImage(HDC hDC, CPaintManagerUI* manager, const RECT& rcControl, const ImageSpec& image);
-// Draws image part [source] stretched into rcDest; rcClip limits it.
+// Draws image part [source] (the whole image when null) stretched into rcDest.
 bool DrawImagePart(HDC hDC, CPaintManagerUI* manager, const std::wstring& file,
                    const RECT& rcDest, const RECT* source);
 // Single- or multi-line text with DrawText flags, in font number iFont of the manager.
 void DrawTextInRect(HDC hDC, CPaintManagerUI* manager, RECT rc, const std::wstring& text,
-              DWORD argb, int iFont, UINT uStyle);
+                    DWORD argb, int iFont, UINT uStyle);
 
 }  // namespace kit_render
