@@ -236,19 +236,18 @@ protected:
         WaitUntil([&] { return (hwnd = FindWindowOfProgram(L"delvane_Wnd", program)) != nullptr; }, timeoutMs);
         return hwnd;
     }
-    static HANDLE OpenForWait(HWND hwnd)
+    static UniqueHandle OpenForWait(HWND hwnd)
     {
         DWORD pid = 0;
         ::GetWindowThreadProcessId(hwnd, &pid);
-        return ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, pid);
+        return UniqueHandle(
+            ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | PROCESS_TERMINATE, FALSE, pid));
     }
-    static void EndProcess(HANDLE process)
+    static void EndProcess(UniqueHandle& process)
     {
-        if (process) {
-            if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
-                ::TerminateProcess(process, 1);
-            ::CloseHandle(process);
-        }
+        if (process && ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT)
+            ::TerminateProcess(process.get(), 1);
+        process.reset();
     }
 
     ScratchDir scratch;
@@ -290,8 +289,8 @@ TEST_F(DelvaneProgram, UninstallsTheProductAsAUserDoes)
 
     HWND wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
-    HANDLE process = OpenForWait(wizard);
-    EXPECT_EQ(CommandLineOf(process), L"brontavi_tmp_uninstall.exe --do_uninstall");
+    UniqueHandle process = OpenForWait(wizard);
+    EXPECT_EQ(CommandLineOf(process.get()), L"brontavi_tmp_uninstall.exe --do_uninstall");
 
     PostClick(wizard, kUninstallButton);
     PostClick(wizard, kReason[2]);
@@ -309,7 +308,7 @@ TEST_F(DelvaneProgram, UninstallsTheProductAsAUserDoes)
     DWORD code = STILL_ACTIVE;
     for (int i = 0; i < 20 && code == STILL_ACTIVE; ++i) {
         PostClick(wizard, kFinishButton);
-        code = WaitForExit(process, 250);
+        code = WaitForExit(process.get(), 250);
     }
     EXPECT_EQ(code, 0u);
     EndProcess(process);
@@ -337,12 +336,12 @@ TEST_F(DelvaneProgram, CloseDuringTheRunEndsAtOnce)
     ASSERT_EQ(Start(exe)->Wait(15000), 0u);
     HWND wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
-    HANDLE process = OpenForWait(wizard);
+    UniqueHandle process = OpenForWait(wizard);
     PostClick(wizard, kUninstallButton);
     PostClick(wizard, kStartButton);
     PostClick(wizard, kCloseButton);
     // Nothing waits for the uninstall thread, which is still in its pause or its walks.
-    EXPECT_EQ(WaitForExit(process, 3000), 0u);
+    EXPECT_EQ(WaitForExit(process.get(), 3000), 0u);
     EndProcess(process);
     EXPECT_TRUE(FileExists(install));
     EXPECT_TRUE(entry.Exists());
@@ -382,9 +381,9 @@ TEST_F(DelvaneProgram, SwitchInCapitalsIsNotRecognised)
     EXPECT_TRUE(FileExists(copy));
     HWND wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
-    HANDLE process = OpenForWait(wizard);
+    UniqueHandle process = OpenForWait(wizard);
     PostClick(wizard, kCloseButton);
-    EXPECT_EQ(WaitForExit(process, 10000), 0u);
+    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
     EndProcess(process);
 }
 
@@ -394,9 +393,9 @@ TEST_F(DelvaneProgram, RestartFromTheTemporaryFolderWithoutTheSwitch)
     ASSERT_EQ(Start(exe)->Wait(15000), 0u);
     HWND wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
-    HANDLE process = OpenForWait(wizard);
+    UniqueHandle process = OpenForWait(wizard);
     PostClick(wizard, kCloseButton);
-    EXPECT_EQ(WaitForExit(process, 10000), 0u);
+    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
     EndProcess(process);
 
     // The copy started by hand copies onto itself (failing quietly) and restarts again.
@@ -405,9 +404,9 @@ TEST_F(DelvaneProgram, RestartFromTheTemporaryFolderWithoutTheSwitch)
     wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
     process = OpenForWait(wizard);
-    EXPECT_EQ(CommandLineOf(process), L"brontavi_tmp_uninstall.exe --do_uninstall");
+    EXPECT_EQ(CommandLineOf(process.get()), L"brontavi_tmp_uninstall.exe --do_uninstall");
     PostClick(wizard, kCloseButton);
-    EXPECT_EQ(WaitForExit(process, 10000), 0u);
+    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
     EndProcess(process);
 }
 
@@ -417,13 +416,13 @@ TEST_F(DelvaneProgram, MissingConfigShowsItsBoxAndEndsWithZero)
     ASSERT_EQ(Start(exe)->Wait(15000), 0u);
     BoxSeen box = WaitForBoxOf(copy, 15000);
     ASSERT_NE(box.hwnd, nullptr);
-    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, box.pid);
+    UniqueHandle process(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, box.pid));
     EXPECT_EQ(box.text, L"解析配置失败");
     EXPECT_EQ(box.caption, L"错误");
     // The wizard never shows.
     EXPECT_EQ(FindWindowOfProgram(L"delvane_Wnd", copy), nullptr);
     ::PostMessageW(box.hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_EQ(WaitForExit(process, 10000), 0u);
+    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
     EndProcess(process);
 }
 
