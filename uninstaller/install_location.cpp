@@ -3,6 +3,7 @@
 // system, so a relative location is never joined with the current folder.
 #include "uninstaller/install_location.h"
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
@@ -56,15 +57,6 @@ size_t StepsBelowRoot(const std::vector<std::wstring>& steps, size_t fixed)
     return depth;
 }
 
-bool EqualsNoCase(const std::wstring& a, const wchar_t* b)
-{
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i]))
-            return false;
-    return i == a.size() && !b[i];
-}
-
 }  // namespace
 
 bool IsRemovableInstallLocation(const std::wstring& location)
@@ -81,7 +73,7 @@ bool IsRemovableInstallLocation(const std::wstring& location)
         size_t first = 0;
         if (!steps.empty() && (steps[0] == L"?" || steps[0] == L".")) {
             first = 1;
-            if (steps.size() >= 2 && EqualsNoCase(steps[1], L"UNC"))
+            if (steps.size() >= 2 && _wcsicmp(steps[1].c_str(), L"UNC") == 0)
                 fixed = 4;
         }
         // A server or share written as dots leaves the root unclear: refused.

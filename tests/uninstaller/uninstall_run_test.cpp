@@ -127,6 +127,7 @@ TEST(InstallLocation, RefusesEmptyRelativeAndRoots)
         {L"\\\\server\\..\\x", false},
         {L"\\\\?\\C:\\", false},
         {L"\\\\?\\UNC\\server\\share", false},
+        {L"\\\\?\\unc\\server\\share", false},
         {L"//server/share/app", false},
         {L"C:\\app", true},
         {L"c:/Program Files/app/", true},
