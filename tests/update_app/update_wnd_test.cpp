@@ -227,6 +227,7 @@ public:
 private:
     void Run()
     {
+        const DWORD start = ::GetTickCount();
         while (!m_stop && !m_answered) {
             HWND dialog = nullptr;
             ::EnumWindows(&FolderDialogUser::FindDialog, reinterpret_cast<LPARAM>(&dialog));
@@ -236,6 +237,11 @@ private:
                 if (SelectedName(dialog) == m_folder.substr(m_folder.find_last_of(L'\\') + 1)) {
                     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
                     m_answered = true;
+                } else if (::GetTickCount() - start > 10000) {
+                    // Cancel rather than leave the modal dialog open: the test then fails
+                    // instead of hanging in the click.
+                    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                    return;
                 }
             }
             ::Sleep(50);
