@@ -421,12 +421,28 @@ int RunFromScratch()
     PROCESS_INFORMATION pi = {};
     std::vector<wchar_t> cmd(commandLine.begin(), commandLine.end());
     cmd.push_back(L'\0');
-    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, 0, nullptr, scratch.path().c_str(), &si, &pi)) {
+    // The copy (and what it starts) ends with this process, also when a time-out kills
+    // this one: a copy left running would block the next run's folder dialog.
+    UniqueHandle job(::CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!job || !::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+        std::fprintf(stderr, "cannot make the job of the scratch copy\n");
+        return 1;
+    }
+    if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
+                          scratch.path().c_str(), &si, &pi)) {
         std::fprintf(stderr, "cannot start the scratch copy\n");
         return 1;
     }
     UniqueHandle process(pi.hProcess);
     UniqueHandle thread(pi.hThread);
+    if (!::AssignProcessToJobObject(job.get(), process.get())) {
+        ::TerminateProcess(process.get(), 1);
+        std::fprintf(stderr, "cannot put the scratch copy into its job\n");
+        return 1;
+    }
+    ::ResumeThread(thread.get());
     ::WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 1;
     ::GetExitCodeProcess(process.get(), &code);
