@@ -249,6 +249,13 @@ protected:
             ::TerminateProcess(process.get(), 1);
         process.reset();
     }
+    // Closes the wizard with its close button; the program ends with code 0.
+    static void CloseWizard(HWND wizard, UniqueHandle& process)
+    {
+        PostClick(wizard, kCloseButton);
+        EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
+        EndProcess(process);
+    }
 
     ScratchDir scratch;
     std::wstring install, temp, copy;
@@ -382,9 +389,7 @@ TEST_F(DelvaneProgram, SwitchInCapitalsIsNotRecognised)
     HWND wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
     UniqueHandle process = OpenForWait(wizard);
-    PostClick(wizard, kCloseButton);
-    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
-    EndProcess(process);
+    CloseWizard(wizard, process);
 }
 
 TEST_F(DelvaneProgram, RestartFromTheTemporaryFolderWithoutTheSwitch)
@@ -394,9 +399,7 @@ TEST_F(DelvaneProgram, RestartFromTheTemporaryFolderWithoutTheSwitch)
     HWND wizard = WaitForWizard(copy);
     ASSERT_NE(wizard, nullptr);
     UniqueHandle process = OpenForWait(wizard);
-    PostClick(wizard, kCloseButton);
-    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
-    EndProcess(process);
+    CloseWizard(wizard, process);
 
     // The copy started by hand copies onto itself (failing quietly) and restarts again.
     auto again = Start(copy);
@@ -405,9 +408,7 @@ TEST_F(DelvaneProgram, RestartFromTheTemporaryFolderWithoutTheSwitch)
     ASSERT_NE(wizard, nullptr);
     process = OpenForWait(wizard);
     EXPECT_EQ(CommandLineOf(process.get()), L"brontavi_tmp_uninstall.exe --do_uninstall");
-    PostClick(wizard, kCloseButton);
-    EXPECT_EQ(WaitForExit(process.get(), 10000), 0u);
-    EndProcess(process);
+    CloseWizard(wizard, process);
 }
 
 TEST_F(DelvaneProgram, MissingConfigShowsItsBoxAndEndsWithZero)
